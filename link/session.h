@@ -1,0 +1,95 @@
+#pragma once
+// The main window's shared state and every link operation: the session with one multiviewer
+// family on the local segment. The desktop main window derives from this class; the
+// command-line tool and the tests use it alone.
+#include <array>
+#include <cstdint>
+
+#include "link/commands.h"
+#include "link/device_entry.h"
+#include "link/session_view.h"
+#include "model/preview_geometry.h"
+#include "model/session_state.h"
+#include "platform/socket.h"
+
+namespace kx {
+
+inline constexpr std::size_t kSendBufSize = 1056;
+inline constexpr std::size_t kReadAllRecvSize = 1024;
+inline constexpr std::size_t kRecvSize = 128;
+// The UMD-text and device-name exchanges stage their payload in 64 bytes, and the device
+// keeps 16 UTF-16 units of UMD text and 16 name bytes plus the zero; longer texts are cut.
+inline constexpr std::size_t kUmdTextMaxUnits = 16;
+inline constexpr std::size_t kDeviceNameMaxBytes = 16;
+
+enum class Outcome { Accepted, Refused, TimedOut };
+
+class CKX7214Session : public SessionState {
+public:
+    explicit CKX7214Session(SessionView& view);
+    virtual ~CKX7214Session();
+    CKX7214Session(const CKX7214Session&) = delete;
+    CKX7214Session& operator=(const CKX7214Session&) = delete;
+
+    // Makes this session the one the exchanges and pages reach (m_p_glo_main_dlg).
+    void Publish();
+    SessionView& View() { return m_view; }
+
+    // Link state.
+    platform::SocketHandle m_udpSockfd = platform::kNoSocket;
+    platform::Endpoint m_dest_addr{};
+    std::array<std::uint8_t, kSendBufSize> m_send_buf{};
+    std::array<device_entry, kDeviceTableSize> m_device_list{};
+    std::int8_t m_device_index = -1;
+    // Entries that the last search filled; entries beyond it are left from earlier searches.
+    int m_device_count = 0;
+
+    // Preview rectangles computed from the record.
+    PreviewGeometry m_preview{};
+
+    int StartWinsock();
+    int OpenBroadcastSocket();
+    int OpenDeviceSocket();
+    void CloseSocket();
+
+    // The exchanges. Pages ignore the outcome; the command-line tool turns it into its exit
+    // status.
+    Outcome ReadAllConfig();
+    Outcome SendNetworkConfig();
+    Outcome SendValue(std::uint8_t command, std::uint8_t value);
+    Outcome SendLineValue(std::uint8_t command, std::uint8_t line, std::uint8_t value);
+    Outcome SendUmdText(int line);
+    Outcome SendDeviceName();
+    Outcome SendAllConfig();
+
+    // Discovery.
+    void ScanDevices();
+    void SelectDevice();
+    void OnDeviceSelectionChanged(int list_selection);
+    bool HasSelectedDevice() const;
+    const device_entry* SelectedDevice() const;
+
+    // Packs the record into m_all_data_block (the audio position 1 becomes 2 in the record).
+    void PackAllDataBlock();
+    // The Setting page's Apply: pack, send the block, recompute the preview.
+    Outcome ApplyAllSettings();
+
+    // The preview steps: each recomputes its array from the record and asks for a repaint.
+    void UpdateWindowGeometry();
+    void UpdateUmdGeometry();
+    void UpdateAudioGeometry();
+    void UpdateInputGeometry();
+    void UpdatePreviewGeometry();
+
+private:
+    struct Request;
+    Outcome Exchange(const Request& request);
+    void AddSearchEntries(const std::uint8_t* reply, int len, int& count);
+
+    SessionView& m_view;
+};
+
+// Set by Publish(); null until the main window (or the tool) has initialised.
+extern CKX7214Session* m_p_glo_main_dlg;
+
+} // namespace kx
