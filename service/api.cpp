@@ -1,7 +1,10 @@
 #include "service/api.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
+#include "platform/interfaces.h"
 #include "service/dotted_quad.h"
 #include "service/http_routes.h"
 #include "service/request_body.h"
@@ -14,11 +17,46 @@ constexpr int kOk = 200;
 constexpr int kBadRequest = 400;
 constexpr int kNotFound = 404;
 constexpr int kMethodNotAllowed = 405;
+constexpr int kConflict = 409;
+constexpr int kUnsupportedMediaType = 415;
 constexpr int kTooManyRequests = 429;
 constexpr int kInternalError = 500;
 constexpr int kServiceUnavailable = 503;
+constexpr int kGatewayTimeout = 504;
 // A queue this short empties within a few exchange deadlines.
 constexpr const char* kRetryAfterSeconds = "1";
+// A question to an address takes at most the search's 2 s.
+constexpr const char* kLookupRetryAfterSeconds = "2";
+constexpr std::uint32_t kAnyAddress = 0; // the lookups' one queue
+
+int StatusOf(FleetOutcome outcome) {
+    switch (outcome) {
+    case FleetOutcome::Accepted:
+        return kOk;
+    case FleetOutcome::Refused:
+        return kConflict;
+    case FleetOutcome::NoAnswer:
+        return kGatewayTimeout;
+    case FleetOutcome::NotSent:
+        break;
+    }
+    return kServiceUnavailable;
+}
+
+// Multicast (224/4), the reserved 240/4 and the limited broadcast reach no single device, and
+// neither does the broadcast address of a network this machine is on.
+bool IsGroupAddress(std::uint32_t ip) {
+    if (ip >> 28 >= 0xE)
+        return true;
+    const std::vector<std::uint32_t> broadcasts = platform::DirectedBroadcastAddresses();
+    return std::find(broadcasts.begin(), broadcasts.end(), ip) != broadcasts.end();
+}
+
+ApiResponse TooMany(int status, const std::string& message, const char* retry_after) {
+    ApiResponse r = ErrorResponse(status, message);
+    r.headers.emplace_back("Retry-After", retry_after);
+    return r;
+}
 
 // The methods of the routes whose path fits, for a 405's Allow header.
 std::string AllowedMethods(std::string_view path) {
@@ -54,24 +92,38 @@ ApiResponse WriteResponse(const JobResult& result) {
     if (result.outcome == FleetOutcome::NotSent)
         return NotSentResponse(result);
     ApiResponse r;
-    r.status = kOk;
-    r.body = JsonText(nlohmann::ordered_json{{"outcome", OutcomeWord(result.outcome)},
-                                             {"status", result.status},
-                                             {"ms", result.round_trip_ms}});
+    r.status = StatusOf(result.outcome);
+    nlohmann::ordered_json body{{"outcome", OutcomeWord(result.outcome)},
+                                {"status", result.status},
+                                {"ms", result.round_trip_ms}};
+    // Like every other error, with a message a person can read.
+    if (result.outcome == FleetOutcome::Refused)
+        body["error"] = "the device refused it with status " + std::to_string(result.status) +
+                        " (not under PC control, or it does not take the value)";
+    else if (result.outcome == FleetOutcome::NoAnswer)
+        body["error"] =
+            "the device did not answer within " + std::to_string(result.round_trip_ms) + " ms";
+    r.body = JsonText(body);
     r.summary = ResultText(result);
     return r;
 }
 
-Api::Api(DevicePort& port, LabelSender* labels, int queue_per_device)
-    : m_port(port), m_labels(labels), m_admission(queue_per_device) {}
+Api::Api(DevicePort& port, LabelSender* labels, int queue_per_device, int lookups_at_once)
+    : m_port(port), m_labels(labels), m_admission(queue_per_device), m_lookups(lookups_at_once) {}
 
 ApiResponse Api::Handle(const ApiRequest& request) {
     try {
         for (const Route& r : Routes()) {
             if (r.method != request.method)
                 continue;
-            if (auto params = MatchPath(r.path, request.path))
-                return (this->*r.handler)(request, *params);
+            const auto params = MatchPath(r.path, request.path);
+            if (!params)
+                continue;
+            ApiRequest typed = request;
+            typed.content_type = MediaType(request.content_type);
+            if (auto why = RefusedBodyType(r.body, typed.content_type))
+                return ErrorResponse(kUnsupportedMediaType, *why);
+            return (this->*r.handler)(typed, *params);
         }
         const std::string allowed = AllowedMethods(request.path);
         if (allowed.empty())
@@ -92,14 +144,22 @@ ApiResponse Api::OnDevice(const std::string& ip_text,
     if (!ip)
         return ErrorResponse(kBadRequest, "\"" + Printable(ip_text) +
                                               "\" is not a device address (a dotted quad)");
-    auto ticket = m_admission.Enter(*ip);
-    if (!ticket) {
-        ApiResponse r = ErrorResponse(kTooManyRequests, "device " + ip_text + " already has " +
-                                                            std::to_string(m_admission.Limit()) +
-                                                            " requests waiting; try again shortly");
-        r.headers.emplace_back("Retry-After", kRetryAfterSeconds);
-        return r;
-    }
+    if (IsGroupAddress(*ip))
+        return ErrorResponse(kBadRequest, ip_text + " is a broadcast or multicast address, not "
+                                                    "one device's");
+    const auto ticket = m_admission.Enter(*ip);
+    if (!ticket)
+        return TooMany(kTooManyRequests,
+                       "device " + ip_text + " already has " + std::to_string(m_admission.Limit()) +
+                           " requests waiting; try again shortly",
+                       kRetryAfterSeconds);
+    const bool known = m_port.Knows(*ip);
+    const auto lookup = known ? std::nullopt : m_lookups.Enter(kAnyAddress);
+    if (!known && !lookup)
+        return TooMany(kServiceUnavailable,
+                       std::to_string(m_lookups.Limit()) +
+                           " addresses not met before are being asked already; try again shortly",
+                       kLookupRetryAfterSeconds);
     std::string problem;
     if (!m_port.Find(*ip, problem))
         return problem.empty() ? ErrorResponse(kNotFound, "no device answers at " + ip_text)

@@ -1,7 +1,8 @@
 #pragma once
 // The HTTP/JSON interface, apart from the HTTP server itself: a request in, a response out.
-// Every write answers {"outcome": "accepted" | "refused" | "no answer", "status": N, "ms": T}
-// with 200, because the request was carried out; the outcome says what the device did.
+// Every write answers {"outcome": "accepted" | "refused" | "no answer", "status": N, "ms": T},
+// and its HTTP status says the same to clients that look at nothing else (curl -f, button
+// panels): 200 accepted, 409 refused, 504 no answer.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -41,12 +42,17 @@ ApiResponse ErrorResponse(int status, const std::string& message);
 std::string JsonText(const nlohmann::ordered_json& doc, int indent = -1);
 
 inline constexpr int kQueuePerDevice = 4;
+// A device not met yet is asked for itself, which takes up to the search's 2 s when nothing
+// answers there; this many such questions at once leave the handler threads free for the
+// devices that are known.
+inline constexpr int kLookupsAtOnce = 8;
 
 class Api {
 public:
     // `labels` may be null (no TSL listener): HTTP writes to a label tell it that the device
     // shows something else now.
-    Api(DevicePort& port, LabelSender* labels, int queue_per_device = kQueuePerDevice);
+    Api(DevicePort& port, LabelSender* labels, int queue_per_device = kQueuePerDevice,
+        int lookups_at_once = kLookupsAtOnce);
 
     // Never throws: bad input is a 4xx response.
     ApiResponse Handle(const ApiRequest& request);
@@ -72,6 +78,7 @@ private:
     DevicePort& m_port;
     LabelSender* m_labels;
     Admission m_admission;
+    Admission m_lookups; // one queue for every address not met yet
 };
 
 // {"outcome": ..., "status": ..., "ms": ...}; a request that never left (port 7000 held by

@@ -93,7 +93,7 @@ void FleetPort::Search() {
     m_list = list;
     for (const DeviceListing& d : list)
         m_known[d.ip] = d;
-    m_searched = true;
+    m_searched_at = std::chrono::steady_clock::now();
     m_searching = false;
     m_door.notify_all();
 }
@@ -106,7 +106,9 @@ std::vector<DeviceListing> FleetPort::Devices(bool refresh) {
         m_door.wait(lock, [this] { return !m_searching; });
         return m_list;
     }
-    if (refresh || !m_searched) {
+    const bool recent =
+        m_searched_at && std::chrono::steady_clock::now() - *m_searched_at < kRefreshInterval;
+    if (!m_searched_at || (refresh && !recent)) {
         lock.unlock();
         Search();
         lock.lock();
@@ -118,6 +120,10 @@ std::optional<DeviceListing> FleetPort::Known(std::uint32_t ip) {
     std::lock_guard lock(m_mutex);
     const auto it = m_known.find(ip);
     return it == m_known.end() ? std::nullopt : std::optional(it->second);
+}
+
+bool FleetPort::Knows(std::uint32_t ip) {
+    return Known(ip).has_value();
 }
 
 void FleetPort::Learn(std::uint32_t ip, const FleetFound& found) {

@@ -1,6 +1,7 @@
 #include "service/http_routes.h"
 
 #include <array>
+#include <cctype>
 
 namespace kx::service {
 namespace {
@@ -9,12 +10,12 @@ constexpr std::array kRoutes = {
     Route{"GET", "/api/v1/openapi.json", &Api::OpenApi},
     Route{"GET", "/api/v1/devices", &Api::ListDevices},
     Route{"GET", "/api/v1/devices/{ip}", &Api::ReadDevice},
-    Route{"PUT", "/api/v1/devices/{ip}/settings/{field}", &Api::PutSetting},
-    Route{"PUT", "/api/v1/devices/{ip}/umd/{line}/text", &Api::PutUmdText},
-    Route{"PUT", "/api/v1/devices/{ip}/name", &Api::PutName},
-    Route{"POST", "/api/v1/devices/{ip}/apply", &Api::PostApply},
+    Route{"PUT", "/api/v1/devices/{ip}/settings/{field}", &Api::PutSetting, RouteBody::Json},
+    Route{"PUT", "/api/v1/devices/{ip}/umd/{line}/text", &Api::PutUmdText, RouteBody::Json},
+    Route{"PUT", "/api/v1/devices/{ip}/name", &Api::PutName, RouteBody::Json},
+    Route{"POST", "/api/v1/devices/{ip}/apply", &Api::PostApply, RouteBody::JsonOrSettingsText},
     Route{"POST", "/api/v1/devices/{ip}/custom/{slot}", &Api::PostCustom},
-    Route{"PUT", "/api/v1/devices/{ip}/network", &Api::PutNetwork},
+    Route{"PUT", "/api/v1/devices/{ip}/network", &Api::PutNetwork, RouteBody::Json},
 };
 
 // Splits "/a/b" into "a", "b"; an empty segment ("//", a trailing "/") stays empty.
@@ -30,6 +31,13 @@ std::vector<std::string_view> Segments(std::string_view path) {
             return out;
         path.remove_prefix(slash + 1);
     }
+}
+
+std::string_view Trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 } // namespace
@@ -51,6 +59,23 @@ std::optional<std::vector<std::string>> MatchPath(std::string_view pattern, std:
             return std::nullopt;
     }
     return params;
+}
+
+std::string MediaType(std::string_view content_type) {
+    std::string type(Trimmed(content_type.substr(0, content_type.find(';'))));
+    for (char& c : type)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return type;
+}
+
+std::optional<std::string> RefusedBodyType(RouteBody body, std::string_view media_type) {
+    if (body == RouteBody::None || media_type == "application/json" ||
+        (body == RouteBody::JsonOrSettingsText && media_type == "text/plain"))
+        return std::nullopt;
+    return body == RouteBody::Json
+               ? "send the body with Content-Type: application/json"
+               : "send the body with Content-Type: application/json, or text/plain for a "
+                 "settings file's text";
 }
 
 } // namespace kx::service

@@ -1,138 +1,191 @@
 #include "service/http_server.h"
 
-#include <httplib.h>
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <thread>
 
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
+
+#include "platform/log.h"
 #include "service/dotted_quad.h"
-#include "service/request_log.h"
-#include "service/token.h"
+#include "service/http_connection.h"
 
 namespace kx::service {
 namespace {
 
-constexpr int kUnauthorized = 401;
-constexpr int kPayloadTooLarge = 413;
-// Handler threads: each waits for at most one exchange at a time, so this many devices can be
-// worked on at once while more connections wait their turn.
-constexpr std::size_t kHandlerThreads = 16;
-// A client that stops sending in the middle of a request gives up its thread after this.
-constexpr std::time_t kReadTimeoutSeconds = 5;
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
 
-std::string Peer(const httplib::Request& req) {
-    return req.remote_addr + ":" + std::to_string(req.remote_port);
-}
+// When accepting fails (no descriptors left), the next try waits this long instead of spinning.
+constexpr auto kAcceptRetry = std::chrono::milliseconds(100);
 
-void Send(httplib::Response& res, const ApiResponse& r) {
-    res.status = r.status;
-    for (const auto& [name, value] : r.headers)
-        res.set_header(name, value);
-    res.set_content(r.body, r.content_type.c_str());
-}
-
-// What the library answers by itself (a body too large, a request it cannot read) gets the
-// same JSON error object as everything else.
-std::string LibraryError(const httplib::Request& req, int status) {
-    // curl -d sends a form content type, whose bodies the library keeps far smaller.
-    if (status == kPayloadTooLarge &&
-        req.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded"))
-        return "a form-encoded body may hold at most " +
-               std::to_string(CPPHTTPLIB_FORM_URL_ENCODED_PAYLOAD_MAX_LENGTH / 1024) +
-               " KiB; send it with Content-Type: application/json";
-    if (status == kPayloadTooLarge)
-        return "the body is larger than " + std::to_string(kMaxBody / 1024) + " KiB";
-    return "the request could not be read (HTTP " + std::to_string(status) + ")";
-}
-
-// HEAD is answered as GET without the body (the library leaves the body out).
-std::string Method(const httplib::Request& req) {
-    return req.method == "HEAD" ? "GET" : req.method;
+FrontOptions FrontOf(const HttpOptions& o) {
+    return FrontOptions{o.token, GuardOptions{o.hosts, o.origins}};
 }
 
 } // namespace
 
+struct HttpServer::Impl final : ConnectionHost {
+    Impl(Api& api, HttpOptions o)
+        : options(std::move(o)), front(api, FrontOf(options)), handlers(HttpLimits::kHandlers) {}
+
+    HttpFront& Front() override { return front; }
+
+    bool Dispatch(std::function<void()> handle) override {
+        if (pending.fetch_add(1) >= HttpLimits::kHandlers + HttpLimits::kMaxWaiting) {
+            --pending;
+            return false;
+        }
+        asio::post(handlers, [this, handle = std::move(handle)] {
+            handle();
+            --pending;
+        });
+        return true;
+    }
+
+    void Closed(const HttpConnection* c) override {
+        std::lock_guard lock(mutex);
+        connections.erase(c);
+    }
+
+    void Accept() {
+        acceptor.async_accept([this](boost::system::error_code ec, tcp::socket socket) {
+            if (ec == asio::error::operation_aborted)
+                return;
+            if (ec) {
+                retry.expires_after(kAcceptRetry);
+                retry.async_wait([this](boost::system::error_code e) {
+                    if (!e)
+                        Accept();
+                });
+                return;
+            }
+            Admit(std::move(socket));
+            Accept();
+        });
+    }
+
+    // At the limit, the connection that has waited longest for its request is closed: a client
+    // that opens connections and sends nothing loses its oldest, never a request in hand.
+    void Admit(tcp::socket socket) {
+        auto c = std::make_shared<HttpConnection>(std::move(socket), *this);
+        std::shared_ptr<HttpConnection> oldest;
+        {
+            std::lock_guard lock(mutex);
+            if (connections.size() >= HttpLimits::kMaxConnections)
+                oldest = LongestWaiting();
+            if (connections.size() >= HttpLimits::kMaxConnections && !oldest) {
+                platform::Log("http: every connection is busy; a new one is closed\n");
+                return; // `c` closes its socket as it goes
+            }
+            connections.emplace(c.get(), c);
+        }
+        if (oldest) {
+            platform::Log("http: %zu connections are open; the one that waited longest for its "
+                          "request is closed\n",
+                          HttpLimits::kMaxConnections);
+            oldest->Close();
+        }
+        c->Start();
+    }
+
+    std::shared_ptr<HttpConnection> LongestWaiting() {
+        std::shared_ptr<HttpConnection> oldest;
+        for (const auto& [key, weak] : connections) {
+            const auto c = weak.lock();
+            const auto since = c ? c->WaitingSince() : std::nullopt;
+            if (since && (!oldest || *since < *oldest->WaitingSince()))
+                oldest = c;
+        }
+        return oldest;
+    }
+
+    void CloseAll() {
+        boost::system::error_code ec;
+        acceptor.close(ec);
+        retry.cancel();
+        std::vector<std::shared_ptr<HttpConnection>> open;
+        {
+            std::lock_guard lock(mutex);
+            for (const auto& [key, weak] : connections)
+                if (auto c = weak.lock())
+                    open.push_back(std::move(c));
+        }
+        for (const auto& c : open)
+            c->Close();
+    }
+
+    HttpOptions options;
+    HttpFront front;
+    // Before the I/O context: connections that it still holds when it goes report to these.
+    std::mutex mutex; // connections are added on the I/O thread and may end on a handler's
+    std::map<const HttpConnection*, std::weak_ptr<HttpConnection>> connections;
+    asio::io_context io{1};
+    asio::executor_work_guard<asio::io_context::executor_type> keep_running{io.get_executor()};
+    tcp::acceptor acceptor{io};
+    asio::steady_timer retry{io};
+    asio::thread_pool handlers;
+    std::atomic<std::size_t> pending{0};
+    std::thread thread;
+    std::uint16_t port = 0;
+};
+
 HttpServer::HttpServer(Api& api, HttpOptions options)
-    : m_api(api), m_options(std::move(options)), m_server(std::make_unique<httplib::Server>()) {
-    Configure();
-}
+    : m_impl(std::make_unique<Impl>(api, std::move(options))) {}
 
 HttpServer::~HttpServer() {
     Stop();
 }
 
-void HttpServer::Configure() {
-    httplib::Server& s = *m_server;
-    s.new_task_queue = [] { return new httplib::ThreadPool(kHandlerThreads); };
-    s.set_payload_max_length(kMaxBody);
-    // The answer goes out in more than one write; waiting to fill a packet would add the
-    // peer's delayed acknowledgement (tens of ms) to every request.
-    s.set_tcp_nodelay(true);
-    s.set_read_timeout(kReadTimeoutSeconds, 0);
-    s.set_pre_routing_handler([this](const httplib::Request& req,
-                                     httplib::Response& res) -> httplib::Server::HandlerResponse {
-        if (!m_options.token ||
-            AuthorizationMatches(req.get_header_value("Authorization"), *m_options.token))
-            return httplib::Server::HandlerResponse::Unhandled;
-        ApiResponse r = ErrorResponse(kUnauthorized, "a valid Authorization: Bearer token is "
-                                                     "required");
-        r.headers.emplace_back("WWW-Authenticate", "Bearer");
-        Send(res, r);
-        LogRequest(req.method, req.path, Peer(req), r.status, r.summary);
-        return httplib::Server::HandlerResponse::Handled;
-    });
-    const auto handle = [this](const httplib::Request& req, httplib::Response& res) {
-        ApiRequest request{Method(req), req.path, req.get_header_value("Content-Type"), req.body,
-                           req.get_param_value("refresh") == "1"};
-        const ApiResponse r = m_api.Handle(request);
-        Send(res, r);
-        LogRequest(req.method, req.path, Peer(req), r.status, r.summary);
-    };
-    s.Get(".*", handle);
-    s.Put(".*", handle);
-    s.Post(".*", handle);
-    s.Patch(".*", handle);
-    s.Delete(".*", handle);
-    s.Options(".*", handle);
-    const httplib::Server::HandlerWithResponse on_error = [](const httplib::Request& req,
-                                                             httplib::Response& res) {
-        if (!res.body.empty())
-            return httplib::Server::HandlerResponse::Unhandled;
-        const ApiResponse r = ErrorResponse(res.status, LibraryError(req, res.status));
-        res.set_content(r.body, r.content_type.c_str());
-        LogRequest(req.method, req.path, Peer(req), res.status, r.summary);
-        return httplib::Server::HandlerResponse::Handled;
-    };
-    s.set_error_handler(on_error);
+std::uint16_t HttpServer::Port() const {
+    return m_impl->port;
 }
 
 bool HttpServer::Start(std::string& error) {
-    const std::string host = DottedQuad(m_options.listen.ip);
-    if (m_options.listen.port == 0) {
-        const int port = m_server->bind_to_any_port(host);
-        m_port = port > 0 ? static_cast<std::uint16_t>(port) : 0;
-    } else if (m_server->bind_to_port(host, m_options.listen.port)) {
-        m_port = m_options.listen.port;
-    }
-    if (m_port == 0) {
-        error = "cannot listen on " + host + ":" + std::to_string(m_options.listen.port);
+    Impl& s = *m_impl;
+    const tcp::endpoint at(asio::ip::address_v4(s.options.listen.ip), s.options.listen.port);
+    boost::system::error_code ec;
+    s.acceptor.open(at.protocol(), ec);
+#ifndef _WIN32
+    // A restarted service takes its port back while old connections linger in TIME_WAIT
+    // (on Windows the same option would let another program take the port from it).
+    if (!ec)
+        s.acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+#endif
+    if (!ec)
+        s.acceptor.bind(at, ec);
+    if (!ec)
+        s.acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+        error = "cannot listen on " + DottedQuad(s.options.listen.ip) + ":" +
+                std::to_string(s.options.listen.port) + ": " + ec.message();
+        s.acceptor.close(ec);
         return false;
     }
-    // The socket listens from here on: a client may connect before the thread accepts.
-    m_thread = std::thread([this] {
-        m_server->listen_after_bind();
-        m_finished = true;
-    });
+    s.port = s.acceptor.local_endpoint(ec).port();
+    s.Accept();
+    s.thread = std::thread([&s] { s.io.run(); });
     return true;
 }
 
 void HttpServer::Stop() {
-    if (!m_thread.joinable())
+    Impl& s = *m_impl;
+    if (!s.thread.joinable())
         return;
-    // A stop that comes before the thread has begun to accept is not seen by it; ask until
-    // the thread has ended.
-    while (!m_finished) {
-        m_server->stop();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    m_thread.join();
+    asio::post(s.io, [&s] { s.CloseAll(); });
+    // Requests being handled finish (each within its device deadlines); waiting ones are
+    // dropped, and the answers that come out are written to closed sockets.
+    s.handlers.stop();
+    s.handlers.join();
+    s.keep_running.reset();
+    s.io.stop();
+    s.thread.join();
 }
 
 } // namespace kx::service

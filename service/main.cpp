@@ -36,6 +36,8 @@ void LogTo(bool verbose) {
 bool Prepare(const CommandLine& cl, ServiceOptions& o, int& status) {
     std::string error;
     o.http.listen = cl.listen;
+    o.http.hosts = cl.hosts;
+    o.http.origins = cl.origins;
     o.tsl = cl.tsl;
     if (cl.token_file && !(o.http.token = LoadToken(*cl.token_file, error))) {
         std::cerr << "kx7214d: " << error << "\n";

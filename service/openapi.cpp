@@ -10,7 +10,7 @@ constexpr std::string_view kDocument = R"json({
   "info": {
     "title": "kx7214d",
     "version": "1",
-    "description": "Drives KX7214 multiviewers from automation. Every write answers 200 with the device's outcome: the request was carried out, and the outcome says what the device did. When the service was started with a token file, every request carries Authorization: Bearer <token>."
+    "description": "Drives KX7214 multiviewers from automation. Every write answers with the device's outcome, and its status says the same: 200 accepted, 409 refused, 504 no answer. JSON bodies are sent with Content-Type: application/json. When the service was started with a token file, every request carries Authorization: Bearer <token>. Requests from web pages (with an Origin header) are answered only for the service's own origin and those given with --allow-origin; the Host must be an address, localhost or a name given with --host."
   },
   "components": {
     "securitySchemes": {"bearer": {"type": "http", "scheme": "bearer"}},
@@ -58,24 +58,30 @@ constexpr std::string_view kDocument = R"json({
       }
     },
     "responses": {
-      "Written": {"description": "carried out; the outcome says what the device did", "content": {"application/json": {"schema": {"$ref": "#/components/schemas/WriteResult"}}}},
+      "Written": {"description": "the device accepted it", "content": {"application/json": {"schema": {"$ref": "#/components/schemas/WriteResult"}}}},
       "BadRequest": {"description": "malformed body, unknown key or a value the device does not take", "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Error"}}}},
       "Unauthorized": {"description": "missing or wrong bearer token", "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Error"}}}},
       "NotFound": {"description": "no device answers at this address, or no such field, line or slot", "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Error"}}}},
       "TooLarge": {"description": "the body is larger than 64 KiB", "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Error"}}}},
-      "Busy": {"description": "the device's queue is full; see Retry-After", "headers": {"Retry-After": {"schema": {"type": "integer"}}}, "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Error"}}}}
+      "Busy": {"description": "the device's queue is full; see Retry-After", "headers": {"Retry-After": {"schema": {"type": "integer"}}}, "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Error"}}}},
+      "Refused": {"description": "the device refused the write (not under PC control, or it does not take the value)", "content": {"application/json": {"schema": {"$ref": "#/components/schemas/WriteResult"}}}},
+      "NoAnswer": {"description": "the device did not answer before the command's deadline", "content": {"application/json": {"schema": {"$ref": "#/components/schemas/WriteResult"}}}},
+      "Unavailable": {"description": "not sent: port 7000 is in use by another program, or too many requests wait (see Retry-After)", "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Error"}}}},
+      "WrongType": {"description": "the body is not labelled Content-Type: application/json", "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Error"}}}},
+      "Forbidden": {"description": "a web page whose origin is not allowed (--allow-origin)", "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Error"}}}},
+      "Misdirected": {"description": "the Host is not served: not an address, localhost or a --host name", "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Error"}}}}
     }
   },
   "security": [{"bearer": []}],
   "paths": {
     "/api/v1/openapi.json": {
-      "get": {"summary": "this document", "responses": {"200": {"description": "the document"}, "401": {"$ref": "#/components/responses/Unauthorized"}}}
+      "get": {"summary": "this document", "responses": {"200": {"description": "the document"}, "401": {"$ref": "#/components/responses/Unauthorized"}, "403": {"$ref": "#/components/responses/Forbidden"}, "421": {"$ref": "#/components/responses/Misdirected"}}}
     },
     "/api/v1/devices": {
       "get": {
         "summary": "the devices a search found (cached; refresh=1 searches again)",
         "parameters": [{"name": "refresh", "in": "query", "required": false, "schema": {"type": "integer", "enum": [0, 1]}, "example": 1}],
-        "responses": {"200": {"description": "the device list", "content": {"application/json": {"schema": {"type": "array", "items": {"$ref": "#/components/schemas/Device"}}}}}, "401": {"$ref": "#/components/responses/Unauthorized"}}
+        "responses": {"200": {"description": "the device list", "content": {"application/json": {"schema": {"type": "array", "items": {"$ref": "#/components/schemas/Device"}}}}}, "401": {"$ref": "#/components/responses/Unauthorized"}, "403": {"$ref": "#/components/responses/Forbidden"}, "421": {"$ref": "#/components/responses/Misdirected"}}
       }
     },
     "/api/v1/devices/{ip}": {
@@ -84,8 +90,8 @@ constexpr std::string_view kDocument = R"json({
         "parameters": [{"$ref": "#/components/parameters/ip"}],
         "responses": {
           "200": {"description": "the configuration", "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Configuration"}}}},
-          "400": {"$ref": "#/components/responses/BadRequest"}, "401": {"$ref": "#/components/responses/Unauthorized"},
-          "404": {"$ref": "#/components/responses/NotFound"}, "429": {"$ref": "#/components/responses/Busy"},
+          "400": {"$ref": "#/components/responses/BadRequest"}, "401": {"$ref": "#/components/responses/Unauthorized"}, "403": {"$ref": "#/components/responses/Forbidden"}, "421": {"$ref": "#/components/responses/Misdirected"},
+          "404": {"$ref": "#/components/responses/NotFound"}, "429": {"$ref": "#/components/responses/Busy"}, "503": {"$ref": "#/components/responses/Unavailable"},
           "504": {"description": "the device did not answer the read", "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Error"}}}}
         }
       }
@@ -96,7 +102,7 @@ constexpr std::string_view kDocument = R"json({
         "parameters": [{"$ref": "#/components/parameters/ip"},
           {"name": "field", "in": "path", "required": true, "description": "a field name of kx7214ctl set", "schema": {"type": "string", "enum": ["output_format", "border_color", "output_layout", "border_enable", "umd_enable", "umd_postion", "umd_text_color", "umd_back_color", "audio_enable", "audio_postion", "audio_transparency", "audio_combination", "audio_in_ch", "input_enable", "input_text_color", "input_back_color", "input_postion"]}, "example": "output_layout"}],
         "requestBody": {"required": true, "content": {"application/json": {"schema": {"type": "object", "required": ["value"], "additionalProperties": false, "properties": {"value": {"type": "integer", "minimum": 0}, "line": {"type": "integer", "minimum": 0, "maximum": 3}}}, "example": {"value": 12}}}},
-        "responses": {"200": {"$ref": "#/components/responses/Written"}, "400": {"$ref": "#/components/responses/BadRequest"}, "401": {"$ref": "#/components/responses/Unauthorized"}, "404": {"$ref": "#/components/responses/NotFound"}, "413": {"$ref": "#/components/responses/TooLarge"}, "429": {"$ref": "#/components/responses/Busy"}}
+        "responses": {"200": {"$ref": "#/components/responses/Written"}, "400": {"$ref": "#/components/responses/BadRequest"}, "401": {"$ref": "#/components/responses/Unauthorized"}, "403": {"$ref": "#/components/responses/Forbidden"}, "421": {"$ref": "#/components/responses/Misdirected"}, "404": {"$ref": "#/components/responses/NotFound"}, "413": {"$ref": "#/components/responses/TooLarge"}, "429": {"$ref": "#/components/responses/Busy"}, "409": {"$ref": "#/components/responses/Refused"}, "503": {"$ref": "#/components/responses/Unavailable"}, "504": {"$ref": "#/components/responses/NoAnswer"}, "415": {"$ref": "#/components/responses/WrongType"}}
       }
     },
     "/api/v1/devices/{ip}/umd/{line}/text": {
@@ -104,7 +110,7 @@ constexpr std::string_view kDocument = R"json({
         "summary": "the under-monitor label text of one input",
         "parameters": [{"$ref": "#/components/parameters/ip"}, {"name": "line", "in": "path", "required": true, "schema": {"type": "integer", "minimum": 0, "maximum": 3}, "example": 0}],
         "requestBody": {"required": true, "content": {"application/json": {"schema": {"type": "object", "required": ["text"], "additionalProperties": false, "properties": {"text": {"type": "string", "maxLength": 16}}}, "example": {"text": "CAM 1"}}}},
-        "responses": {"200": {"$ref": "#/components/responses/Written"}, "400": {"$ref": "#/components/responses/BadRequest"}, "401": {"$ref": "#/components/responses/Unauthorized"}, "404": {"$ref": "#/components/responses/NotFound"}, "413": {"$ref": "#/components/responses/TooLarge"}, "429": {"$ref": "#/components/responses/Busy"}}
+        "responses": {"200": {"$ref": "#/components/responses/Written"}, "400": {"$ref": "#/components/responses/BadRequest"}, "401": {"$ref": "#/components/responses/Unauthorized"}, "403": {"$ref": "#/components/responses/Forbidden"}, "421": {"$ref": "#/components/responses/Misdirected"}, "404": {"$ref": "#/components/responses/NotFound"}, "413": {"$ref": "#/components/responses/TooLarge"}, "429": {"$ref": "#/components/responses/Busy"}, "409": {"$ref": "#/components/responses/Refused"}, "503": {"$ref": "#/components/responses/Unavailable"}, "504": {"$ref": "#/components/responses/NoAnswer"}, "415": {"$ref": "#/components/responses/WrongType"}}
       }
     },
     "/api/v1/devices/{ip}/name": {
@@ -112,7 +118,7 @@ constexpr std::string_view kDocument = R"json({
         "summary": "the device's name",
         "parameters": [{"$ref": "#/components/parameters/ip"}],
         "requestBody": {"required": true, "content": {"application/json": {"schema": {"type": "object", "required": ["name"], "additionalProperties": false, "properties": {"name": {"type": "string", "maxLength": 16}}}, "example": {"name": "Studio-A"}}}},
-        "responses": {"200": {"$ref": "#/components/responses/Written"}, "400": {"$ref": "#/components/responses/BadRequest"}, "401": {"$ref": "#/components/responses/Unauthorized"}, "404": {"$ref": "#/components/responses/NotFound"}, "413": {"$ref": "#/components/responses/TooLarge"}, "429": {"$ref": "#/components/responses/Busy"}}
+        "responses": {"200": {"$ref": "#/components/responses/Written"}, "400": {"$ref": "#/components/responses/BadRequest"}, "401": {"$ref": "#/components/responses/Unauthorized"}, "403": {"$ref": "#/components/responses/Forbidden"}, "421": {"$ref": "#/components/responses/Misdirected"}, "404": {"$ref": "#/components/responses/NotFound"}, "413": {"$ref": "#/components/responses/TooLarge"}, "429": {"$ref": "#/components/responses/Busy"}, "409": {"$ref": "#/components/responses/Refused"}, "503": {"$ref": "#/components/responses/Unavailable"}, "504": {"$ref": "#/components/responses/NoAnswer"}, "415": {"$ref": "#/components/responses/WrongType"}}
       }
     },
     "/api/v1/devices/{ip}/apply": {
@@ -122,14 +128,14 @@ constexpr std::string_view kDocument = R"json({
         "requestBody": {"required": true, "content": {
           "application/json": {"schema": {"$ref": "#/components/schemas/Configuration"}, "example": {"output_layout": 12}},
           "text/plain": {"schema": {"type": "string", "description": "a settings file's text"}, "example": "[Page_Scale]\n Output_Layouts=12\n"}}},
-        "responses": {"200": {"$ref": "#/components/responses/Written"}, "400": {"$ref": "#/components/responses/BadRequest"}, "401": {"$ref": "#/components/responses/Unauthorized"}, "404": {"$ref": "#/components/responses/NotFound"}, "413": {"$ref": "#/components/responses/TooLarge"}, "429": {"$ref": "#/components/responses/Busy"}}
+        "responses": {"200": {"$ref": "#/components/responses/Written"}, "400": {"$ref": "#/components/responses/BadRequest"}, "401": {"$ref": "#/components/responses/Unauthorized"}, "403": {"$ref": "#/components/responses/Forbidden"}, "421": {"$ref": "#/components/responses/Misdirected"}, "404": {"$ref": "#/components/responses/NotFound"}, "413": {"$ref": "#/components/responses/TooLarge"}, "429": {"$ref": "#/components/responses/Busy"}, "409": {"$ref": "#/components/responses/Refused"}, "503": {"$ref": "#/components/responses/Unavailable"}, "504": {"$ref": "#/components/responses/NoAnswer"}, "415": {"$ref": "#/components/responses/WrongType"}}
       }
     },
     "/api/v1/devices/{ip}/custom/{slot}": {
       "post": {
         "summary": "stores the device's current configuration in its custom slot 1 or 2",
         "parameters": [{"$ref": "#/components/parameters/ip"}, {"name": "slot", "in": "path", "required": true, "schema": {"type": "integer", "enum": [1, 2]}, "example": 1}],
-        "responses": {"200": {"$ref": "#/components/responses/Written"}, "401": {"$ref": "#/components/responses/Unauthorized"}, "404": {"$ref": "#/components/responses/NotFound"}, "429": {"$ref": "#/components/responses/Busy"}}
+        "responses": {"200": {"$ref": "#/components/responses/Written"}, "401": {"$ref": "#/components/responses/Unauthorized"}, "403": {"$ref": "#/components/responses/Forbidden"}, "421": {"$ref": "#/components/responses/Misdirected"}, "404": {"$ref": "#/components/responses/NotFound"}, "429": {"$ref": "#/components/responses/Busy"}, "409": {"$ref": "#/components/responses/Refused"}, "503": {"$ref": "#/components/responses/Unavailable"}, "504": {"$ref": "#/components/responses/NoAnswer"}}
       }
     },
     "/api/v1/devices/{ip}/network": {
@@ -137,7 +143,7 @@ constexpr std::string_view kDocument = R"json({
         "summary": "the device's address, mask and gateway",
         "parameters": [{"$ref": "#/components/parameters/ip"}],
         "requestBody": {"required": true, "content": {"application/json": {"schema": {"type": "object", "required": ["ip", "mask", "gateway"], "additionalProperties": false, "properties": {"ip": {"type": "string"}, "mask": {"type": "string"}, "gateway": {"type": "string"}}}, "example": {"ip": "127.0.0.2", "mask": "255.0.0.0", "gateway": "127.0.0.1"}}}},
-        "responses": {"200": {"$ref": "#/components/responses/Written"}, "400": {"$ref": "#/components/responses/BadRequest"}, "401": {"$ref": "#/components/responses/Unauthorized"}, "404": {"$ref": "#/components/responses/NotFound"}, "413": {"$ref": "#/components/responses/TooLarge"}, "429": {"$ref": "#/components/responses/Busy"}}
+        "responses": {"200": {"$ref": "#/components/responses/Written"}, "400": {"$ref": "#/components/responses/BadRequest"}, "401": {"$ref": "#/components/responses/Unauthorized"}, "403": {"$ref": "#/components/responses/Forbidden"}, "421": {"$ref": "#/components/responses/Misdirected"}, "404": {"$ref": "#/components/responses/NotFound"}, "413": {"$ref": "#/components/responses/TooLarge"}, "429": {"$ref": "#/components/responses/Busy"}, "409": {"$ref": "#/components/responses/Refused"}, "503": {"$ref": "#/components/responses/Unavailable"}, "504": {"$ref": "#/components/responses/NoAnswer"}, "415": {"$ref": "#/components/responses/WrongType"}}
       }
     }
   }

@@ -4,6 +4,7 @@
 
 #include "link/frame.h"
 #include "service/dotted_quad.h"
+#include "service/request_guard.h"
 
 namespace kx::service {
 namespace {
@@ -46,6 +47,22 @@ void ParseTsl(const std::string& text, TslPorts& ports) {
     slot = port;
 }
 
+std::string ParseHostName(const std::string& text) {
+    if (!IsHostName(text))
+        throw UsageError{"--host: expected a host name such as kx-control.studio.lan, not '" +
+                         text + "' (addresses are always served)"};
+    return text;
+}
+
+std::string ParseAllowedOrigin(const std::string& text) {
+    const auto origin = ParseOrigin(text);
+    if (!origin)
+        throw UsageError{"--allow-origin: expected a web page's origin such as "
+                         "http://companion.lan:8000 (scheme, host and port, nothing after), not '" +
+                         text + "'"};
+    return *origin;
+}
+
 void Check(const CommandLine& cl) {
     if ((cl.listen.ip & kLoopbackMask) != kLoopbackNet && !cl.token_file)
         throw UsageError{"--listen beyond loopback needs --token-file: anyone on the network "
@@ -69,6 +86,14 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::ostream&
     app.add_option("--listen", listen, "ADDR:PORT of the HTTP interface (127.0.0.1:8723)");
     app.add_option("--token-file", token_file,
                    "file whose first line is the bearer token every request must carry");
+    std::vector<std::string> hosts;
+    std::vector<std::string> origins;
+    app.add_option("--host", hosts,
+                   "NAME: a host name the HTTP interface answers for besides its addresses and "
+                   "localhost, repeatable");
+    app.add_option("--allow-origin", origins,
+                   "URL: a web page (scheme://host:port) that may use the HTTP interface, "
+                   "repeatable");
     app.add_option("--tsl", tsl, "udp:PORT (v3.1 and v5.0) or tcp:PORT (v5.0), repeatable");
     app.add_option("--map", map_file, "JSON file: which TSL display drives which label");
     app.add_flag("--verbose", cl.verbose,
@@ -77,6 +102,10 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::ostream&
         app.parse(argc, argv);
         if (!listen.empty())
             cl.listen = ParseListen(listen);
+        for (const std::string& h : hosts)
+            cl.hosts.push_back(ParseHostName(h));
+        for (const std::string& o : origins)
+            cl.origins.push_back(ParseAllowedOrigin(o));
         for (const std::string& t : tsl)
             ParseTsl(t, cl.tsl);
         if (!token_file.empty())

@@ -4,6 +4,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/socket.h"
 #include "service/tsl_listener.h"
@@ -13,6 +14,8 @@ namespace kx::service {
 struct CommandLine {
     platform::Endpoint listen{0x7F000001, 8723};
     std::optional<std::filesystem::path> token_file;
+    std::vector<std::string> hosts;   // names served besides addresses and localhost
+    std::vector<std::string> origins; // web pages that may use the service
     TslPorts tsl;
     std::optional<std::filesystem::path> map_file;
     bool verbose = false;

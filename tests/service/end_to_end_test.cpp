@@ -80,6 +80,7 @@ TEST_F(ServiceTest, HttpWritesReachTheDeviceAndReportItsAnswer) {
     EXPECT_EQ(a.Config().block[2], 12);
     r = client->Put("/api/v1/devices/127.0.0.3/umd/2/text", R"({"text": "CAM 3"})",
                     "application/json");
+    EXPECT_EQ(r->status, 409);
     EXPECT_EQ(Json(r)["outcome"], "refused");
     EXPECT_EQ(Json(r)["status"], 5);
     // The first request to 127.0.0.3 learned its address byte by asking it directly.
@@ -96,7 +97,7 @@ TEST_F(ServiceTest, ASilentDeviceIsNoAnswerAndAMissingOneIs404) {
     auto r =
         client->Put("/api/v1/devices/127.0.0.2/umd/0/text", R"({"text": "X"})", "application/json");
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(r->status, 504);
     EXPECT_EQ(Json(r)["outcome"], "no answer");
     EXPECT_GE(Json(r)["ms"], 500);
     r = client->Get("/api/v1/devices/127.0.0.2");

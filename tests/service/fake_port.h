@@ -32,9 +32,21 @@ public:
 
     std::optional<DeviceListing> Find(std::uint32_t ip, std::string& problem) override {
         problem.clear();
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
         const auto it = m_devices.find(ip);
-        return it == m_devices.end() ? std::nullopt : std::optional(it->second);
+        if (it != m_devices.end())
+            return it->second;
+        // An address where nothing answers: the question takes its time.
+        ++m_waiting;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return !m_hold_lookups; });
+        --m_waiting;
+        return std::nullopt;
+    }
+
+    bool Knows(std::uint32_t ip) override {
+        std::lock_guard lock(m_mutex);
+        return m_devices.contains(ip);
     }
 
     void Submit(std::uint32_t ip, Job job, Done done) override {
@@ -60,9 +72,14 @@ public:
         std::lock_guard lock(m_mutex);
         m_hold = true;
     }
+    void HoldLookups() {
+        std::lock_guard lock(m_mutex);
+        m_hold_lookups = true;
+    }
     void Release() {
         std::lock_guard lock(m_mutex);
         m_hold = false;
+        m_hold_lookups = false;
         m_changed.notify_all();
     }
     void WaitUntilHeld(int count) {
@@ -87,6 +104,7 @@ private:
     std::vector<std::pair<std::uint32_t, Job>> m_jobs;
     int m_waiting = 0;
     bool m_hold = false;
+    bool m_hold_lookups = false;
 };
 
 } // namespace kx::service::test

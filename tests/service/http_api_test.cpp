@@ -85,16 +85,20 @@ TEST_F(HttpTest, AudioPositionTakesTheDevicesOwnValuesOnly) {
     EXPECT_EQ(std::get<LineValueJob>(port.Jobs().at(0).second), (LineValueJob{0x9B, 2, 2}));
 }
 
-TEST_F(HttpTest, OutcomesOtherThanAcceptedAreStill200) {
+// Clients that look at the status alone (curl -f, button panels) must not count a lost write
+// as done; the body still says what the device did.
+TEST_F(HttpTest, TheStatusSaysWhatTheDeviceDid) {
     Start();
     port.result = JobResult{FleetOutcome::Refused, 3, 4, std::nullopt, std::nullopt, {}};
     auto r = Put(std::string(kDev) + "/settings/border_enable", R"({"value": 1})");
-    ASSERT_EQ(Status(r), 200);
-    EXPECT_EQ(Json(r), json::parse(R"({"outcome": "refused", "status": 3, "ms": 4})"));
+    ASSERT_EQ(Status(r), 409);
+    EXPECT_EQ(Json(r), json::parse(R"x({"outcome": "refused", "status": 3, "ms": 4, "error":
+        "the device refused it with status 3 (not under PC control, or it does not take the value)"})x"));
     port.result = JobResult{FleetOutcome::NoAnswer, 0, 1000, std::nullopt, std::nullopt, {}};
     r = Post(std::string(kDev) + "/custom/1", "");
-    ASSERT_EQ(Status(r), 200);
-    EXPECT_EQ(Json(r), json::parse(R"({"outcome": "no answer", "status": 0, "ms": 1000})"));
+    ASSERT_EQ(Status(r), 504);
+    EXPECT_EQ(Json(r), json::parse(R"({"outcome": "no answer", "status": 0, "ms": 1000,
+                                       "error": "the device did not answer within 1000 ms"})"));
 }
 
 TEST_F(HttpTest, UmdTextNameCustomAndNetwork) {
@@ -198,8 +202,8 @@ TEST_F(HttpTest, ApplyWithoutAReadGoesNoFurther) {
     Start();
     port.read_result = JobResult{FleetOutcome::NoAnswer, 0, 1000, std::nullopt, std::nullopt, {}};
     const auto r = Post(std::string(kDev) + "/apply", R"({"output_layout": 1})");
-    ASSERT_EQ(Status(r), 200);
-    EXPECT_EQ(Json(r), json::parse(R"({"outcome": "no answer", "status": 0, "ms": 1000})"));
+    ASSERT_EQ(Status(r), 504);
+    EXPECT_EQ(Json(r)["outcome"], "no answer");
     EXPECT_EQ(port.Jobs().size(), 1u);
 }
 
@@ -301,13 +305,6 @@ TEST_F(HttpTest, BodiesOver64KiBAre413) {
     const std::string fits = R"({"output_layout": 1})" + std::string(64 * 1024 - 20, ' ');
     ASSERT_EQ(fits.size(), 64u * 1024);
     EXPECT_EQ(Status(Post(std::string(kDev) + "/apply", fits)), 200);
-    // curl -d labels its body as a form, which the library keeps to 8 KiB: say so.
-    const auto form =
-        Post(std::string(kDev) + "/apply", R"({"output_layout": 1})" + std::string(9000, ' '),
-             "application/x-www-form-urlencoded");
-    ASSERT_EQ(Status(form), 413);
-    EXPECT_NE(Json(form)["error"].get<std::string>().find("Content-Type: application/json"),
-              std::string::npos);
 }
 
 TEST_F(HttpTest, AFullDeviceQueueIs429WithRetryAfterOtherDevicesGoOn) {

@@ -17,10 +17,13 @@ class HttpTest : public ::testing::Test {
 protected:
     void SetUp() override { KX_REQUIRE_PRIVATE_NETWORK(); }
 
-    void Start(std::optional<std::string> token = std::nullopt) {
+    void Start(std::optional<std::string> token = std::nullopt, std::vector<std::string> hosts = {},
+               std::vector<std::string> origins = {}) {
         ServiceOptions o;
         o.http.listen = {0x7F000001, 0};
         o.http.token = std::move(token);
+        o.http.hosts = std::move(hosts);
+        o.http.origins = std::move(origins);
         service = std::make_unique<Service>(port, std::move(o));
         std::string error;
         ASSERT_TRUE(service->Start(error)) << error;

@@ -1,0 +1,219 @@
+#include "service/http_connection.h"
+
+#include <limits>
+
+#include <boost/asio/post.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/http/empty_body.hpp>
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/write.hpp>
+
+#include "service/http_server.h"
+#include "service/request_log.h"
+
+namespace kx::service {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+
+constexpr int kBadRequest = 400;
+constexpr int kPayloadTooLarge = 413;
+constexpr int kHeadTooLarge = 431;
+constexpr int kServiceUnavailable = 503;
+// After an early answer, what the client still sends is read and dropped for this long.
+constexpr auto kLingerTime = std::chrono::seconds(2);
+
+const std::string kTooLarge =
+    "the body is larger than " + std::to_string(HttpLimits::kMaxBody / 1024) + " KiB";
+
+// Boost 1.74's string_view is not the standard one.
+std::string_view View(beast::string_view text) {
+    return {text.data(), text.size()};
+}
+
+std::string PeerText(const asio::ip::tcp::socket& socket) {
+    beast::error_code ec;
+    const auto peer = socket.remote_endpoint(ec);
+    return ec ? std::string("?") : peer.address().to_string() + ":" + std::to_string(peer.port());
+}
+
+bool ExpectsContinue(const http::request<http::string_body>& head) {
+    return beast::iequals(head[http::field::expect], "100-continue");
+}
+
+} // namespace
+
+HttpConnection::HttpConnection(asio::ip::tcp::socket socket, ConnectionHost& host)
+    : m_stream(std::move(socket)), m_host(host), m_peer(PeerText(m_stream.socket())) {}
+
+HttpConnection::~HttpConnection() {
+    m_host.Closed(this);
+}
+
+void HttpConnection::Start() {
+    beast::error_code ec;
+    m_stream.socket().set_option(asio::ip::tcp::no_delay(true), ec);
+    ReadHead();
+}
+
+void HttpConnection::Close() {
+    beast::error_code ec;
+    m_stream.socket().shutdown(asio::ip::tcp::socket::shutdown_both, ec);
+    m_stream.close();
+    m_waiting_since.reset();
+}
+
+void HttpConnection::ReadHead() {
+    m_waiting_since = Clock::now();
+    m_parser.emplace();
+    m_parser->header_limit(HttpLimits::kMaxHead);
+    // The body's size is judged after the head is screened: a request without the token is
+    // told so whatever it carries.
+    m_parser->body_limit(std::numeric_limits<std::uint64_t>::max());
+    m_stream.expires_after(std::chrono::seconds(HttpLimits::kRequestSeconds));
+    http::async_read_header(
+        m_stream, m_buffer, *m_parser,
+        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnHead(ec); });
+}
+
+void HttpConnection::OnHead(beast::error_code ec) {
+    if (ec == http::error::header_limit)
+        return Answer(ErrorResponse(kHeadTooLarge, "the request's head is larger than " +
+                                                       std::to_string(HttpLimits::kMaxHead / 1024) +
+                                                       " KiB"),
+                      false);
+    if (ec == http::error::end_of_stream || ec == beast::error::timeout ||
+        ec == asio::error::operation_aborted || ec == asio::error::eof ||
+        ec == asio::error::connection_reset)
+        return Close();
+    if (ec)
+        return Answer(ErrorResponse(kBadRequest, "the request could not be read: " + ec.message()),
+                      false);
+    if (auto early = m_host.Front().Screen(Request()))
+        return Answer(std::move(*early), m_parser->is_done());
+    const auto length = m_parser->content_length();
+    if (length && *length > HttpLimits::kMaxBody)
+        return Answer(ErrorResponse(kPayloadTooLarge, kTooLarge), false);
+    if (m_parser->is_done())
+        return Handle();
+    m_parser->body_limit(HttpLimits::kMaxBody);
+    if (!ExpectsContinue(m_parser->get()))
+        return ReadBody();
+    // curl asks before sending a body of more than 1 KiB and waits a second for this.
+    auto go_on = std::make_shared<http::response<http::empty_body>>(http::status::continue_, 11);
+    http::async_write(m_stream, *go_on,
+                      [self = shared_from_this(), go_on](beast::error_code e, std::size_t) {
+                          if (e)
+                              return self->Close();
+                          self->ReadBody();
+                      });
+}
+
+void HttpConnection::ReadBody() {
+    http::async_read(
+        m_stream, m_buffer, *m_parser,
+        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnBody(ec); });
+}
+
+void HttpConnection::OnBody(beast::error_code ec) {
+    if (ec == http::error::body_limit)
+        return Answer(ErrorResponse(kPayloadTooLarge, kTooLarge), false);
+    if (ec == beast::error::timeout || ec == asio::error::operation_aborted ||
+        ec == asio::error::eof || ec == asio::error::connection_reset ||
+        ec == http::error::partial_message)
+        return Close();
+    if (ec)
+        return Answer(ErrorResponse(kBadRequest, "the request could not be read: " + ec.message()),
+                      false);
+    Handle();
+}
+
+void HttpConnection::Handle() {
+    m_waiting_since.reset();
+    m_stream.expires_never();
+    const bool dispatched = m_host.Dispatch([self = shared_from_this(),
+                                             request = Request()]() mutable {
+        ApiResponse response = self->m_host.Front().Serve(request);
+        // The answer is written from the I/O thread, like everything else on the socket.
+        asio::post(self->m_stream.get_executor(), [self, response = std::move(response)]() mutable {
+            self->Answer(std::move(response), true);
+        });
+    });
+    if (!dispatched) {
+        ApiResponse busy = ErrorResponse(kServiceUnavailable, "the service has too many requests "
+                                                              "waiting; try again shortly");
+        busy.headers.emplace_back("Retry-After", "1");
+        Answer(std::move(busy), true);
+    }
+}
+
+HttpRequest HttpConnection::Request() const {
+    const auto& m = m_parser->get();
+    HttpRequest r{std::string(View(m.method_string())), std::string(View(m.target())), {}, {}};
+    for (const auto& field : m)
+        r.headers.emplace_back(View(field.name_string()), View(field.value()));
+    if (m_parser->is_done())
+        r.body = m.body();
+    return r;
+}
+
+void HttpConnection::Log(int status, const std::string& summary) const {
+    const bool known = m_parser && m_parser->is_header_done();
+    const std::string method = known ? std::string(View(m_parser->get().method_string())) : "-";
+    const std::string path = known ? DecodedPath(View(m_parser->get().target())) : "-";
+    LogRequest(method, path, m_peer, status, summary);
+}
+
+void HttpConnection::Answer(ApiResponse response, bool more) {
+    Log(response.status, response.summary);
+    m_waiting_since.reset();
+    const bool head =
+        m_parser && m_parser->is_header_done() && m_parser->get().method() == http::verb::head;
+    more = more && m_parser && m_parser->is_header_done() && m_parser->get().keep_alive();
+    m_response = {};
+    m_response.version(11);
+    m_response.result(static_cast<unsigned>(response.status));
+    if (!response.content_type.empty())
+        m_response.set(http::field::content_type, response.content_type);
+    for (const auto& [name, value] : response.headers)
+        m_response.insert(name, value);
+    m_response.body() = std::move(response.body);
+    m_response.prepare_payload();
+    if (head)
+        m_response.body().clear(); // Content-Length still says what GET would carry
+    m_response.keep_alive(more);
+    m_stream.expires_after(std::chrono::seconds(HttpLimits::kAnswerSeconds));
+    http::async_write(m_stream, m_response,
+                      [self = shared_from_this(), more](beast::error_code ec, std::size_t) {
+                          self->OnAnswered(more, ec);
+                      });
+}
+
+void HttpConnection::OnAnswered(bool more, beast::error_code ec) {
+    if (ec)
+        return Close();
+    if (more)
+        return ReadHead();
+    Linger();
+}
+
+void HttpConnection::Linger() {
+    beast::error_code ec;
+    m_stream.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ec);
+    m_stream.expires_after(kLingerTime);
+    Drain();
+}
+
+void HttpConnection::Drain() {
+    m_stream.async_read_some(asio::buffer(m_drain),
+                             [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                                 if (ec)
+                                     return self->Close();
+                                 self->Drain();
+                             });
+}
+
+} // namespace kx::service
