@@ -9,6 +9,8 @@
 
 namespace kx {
 
+struct ConfigChecks; // model/config_json.h
+
 // In the current working directory, not beside the program.
 inline constexpr char kSettingsFileName[] = "userSettings_kx7214.ini";
 
@@ -30,6 +32,14 @@ bool LoadSettingsFile(SessionState& state, const std::filesystem::path& path = k
 // The same two steps on a document in memory.
 void StoreSettings(const SessionState& state, IniDocument& doc);
 void ReadSettings(const IniDocument& doc, SessionState& state);
+// A stricter reading, for a file that a program sends: only the keys the document holds are stored,
+// the others keep their values. A number must be a whole decimal number (blanks around it
+// allowed) that `checks.value` accepts for the key's field (its name in a JSON configuration);
+// a UMD text one that `checks.text` accepts as "umd_text", and it is not cut. A refused value
+// fails the whole document with `error` naming it, e.g.
+// `[Page_Scale] Output_Layouts: must be 0 to 15, not "300"`, and then nothing is stored.
+bool ReadSettingsChecked(const IniDocument& doc, const ConfigChecks& checks, SessionState& state,
+                         std::string& error);
 // How many of the 52 keys the document holds: none means it is no settings file at all.
 int CountSettingsKeys(const IniDocument& doc);
 

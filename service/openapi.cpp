@@ -127,7 +127,7 @@ constexpr std::string_view kDocument = R"json({
         "parameters": [{"$ref": "#/components/parameters/ip"}],
         "requestBody": {"required": true, "content": {
           "application/json": {"schema": {"$ref": "#/components/schemas/Configuration"}, "example": {"output_layout": 12}},
-          "text/plain": {"schema": {"type": "string", "description": "a settings file's text"}, "example": "[Page_Scale]\n Output_Layouts=12\n"}}},
+          "text/plain": {"schema": {"type": "string", "description": "a settings file's text; keys it leaves out keep the device's values, and each value is checked like its JSON counterpart"}, "example": "[Page_Scale]\nOutput_Layouts=12\n"}}},
         "responses": {"200": {"$ref": "#/components/responses/Written"}, "400": {"$ref": "#/components/responses/BadRequest"}, "401": {"$ref": "#/components/responses/Unauthorized"}, "403": {"$ref": "#/components/responses/Forbidden"}, "421": {"$ref": "#/components/responses/Misdirected"}, "404": {"$ref": "#/components/responses/NotFound"}, "413": {"$ref": "#/components/responses/TooLarge"}, "429": {"$ref": "#/components/responses/Busy"}, "409": {"$ref": "#/components/responses/Refused"}, "503": {"$ref": "#/components/responses/Unavailable"}, "504": {"$ref": "#/components/responses/NoAnswer"}, "415": {"$ref": "#/components/responses/WrongType"}}
       }
     },

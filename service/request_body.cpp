@@ -109,26 +109,28 @@ ApplyBody::ApplyBody(std::string_view content_type, std::string_view body)
     : m_doc(nlohmann::json()) {
     if (content_type.starts_with("text/plain")) {
         IniDocument doc = IniDocument::FromBytes(body);
-        // Keys a file lacks read as 0; a body with none of them is no settings file, and
-        // applying it would wipe the device's whole layout.
+        // A text with none of the keys is no settings file: most likely the wrong file was sent.
         if (CountSettingsKeys(doc) == 0)
             throw BodyError{"the body holds none of the settings file's keys"};
         m_doc = std::move(doc);
-        return;
+    } else {
+        json doc = json::parse(body, nullptr, false);
+        if (doc.is_discarded())
+            throw BodyError{"the body is not valid JSON"};
+        m_doc = std::move(doc);
     }
-    json doc = json::parse(body, nullptr, false);
-    if (doc.is_discarded())
-        throw BodyError{"the body is not valid JSON"};
-    m_doc = std::move(doc);
     SessionState scratch;
     ApplyTo(scratch);
 }
 
 void ApplyBody::ApplyTo(SessionState& state) const {
-    if (const auto* ini = std::get_if<IniDocument>(&m_doc))
-        return ReadSettings(*ini, state);
+    const ConfigChecks checks{RefusedValue, RefusedText};
     std::string error;
-    if (!ConfigFromJson(std::get<json>(m_doc), {RefusedValue, RefusedText}, state, error))
+    const auto* ini = std::get_if<IniDocument>(&m_doc);
+    const bool stored = ini != nullptr
+                            ? ReadSettingsChecked(*ini, checks, state, error)
+                            : ConfigFromJson(std::get<json>(m_doc), checks, state, error);
+    if (!stored)
         throw BodyError{error};
 }
 

@@ -33,8 +33,9 @@ std::u16string ParseNameBody(std::string_view body);
 // {"ip": "...", "mask": "...", "gateway": "..."}: dotted quads, none of them 0.0.0.0.
 std::array<std::uint8_t, netcfg::kSize> ParseNetworkBody(std::string_view body);
 // A configuration to lay over what the device holds: JSON in the shape of a read, or, when the
-// content type is text/plain, a settings file's text. Checked whole when it is parsed, so that
-// a bad body is refused before the device is asked anything.
+// content type is text/plain, a settings file's text. Either way only what the body names is
+// laid over; everything else keeps the device's values. Checked whole when it is parsed, with the
+// same ranges for both, so that a bad body is refused before the device is asked anything.
 class ApplyBody {
 public:
     ApplyBody(std::string_view content_type, std::string_view body);
