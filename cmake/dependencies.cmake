@@ -43,6 +43,30 @@ endfunction()
 kx_header_package(nlohmann_json nlohmann_json::nlohmann_json nlohmann/detail/abi_macros.hpp nlohmann)
 kx_header_package(CLI11 CLI11::CLI11 CLI/Version.hpp CLI)
 
+# Boost (Beast and Asio for the service's HTTP interface) is header-only for what the project
+# uses; its folder is far too large to copy, so the cross build sees it through a link.
+function(kx_boost_package)
+    set(include_dir ${KX_WINDOWS_DEPS_DIR}/Boost/include)
+    file(MAKE_DIRECTORY ${include_dir})
+    file(CREATE_LINK ${KX_HOST_INCLUDE_DIR}/boost ${include_dir}/boost SYMBOLIC)
+    file(READ ${KX_HOST_INCLUDE_DIR}/boost/version.hpp text)
+    if(NOT text MATCHES "#define BOOST_VERSION ([0-9]+)")
+        message(FATAL_ERROR "Boost: no version in boost/version.hpp")
+    endif()
+    math(EXPR major "${CMAKE_MATCH_1} / 100000")
+    math(EXPR minor "${CMAKE_MATCH_1} / 100 % 1000")
+    math(EXPR patch "${CMAKE_MATCH_1} % 100")
+    file(WRITE ${KX_WINDOWS_DEPS_DIR}/Boost/BoostConfig.cmake
+        "if(NOT TARGET Boost::headers)\n"
+        "    add_library(Boost::headers INTERFACE IMPORTED)\n"
+        "    set_target_properties(Boost::headers PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${include_dir})\n"
+        "endif()\n")
+    write_basic_package_version_file(${KX_WINDOWS_DEPS_DIR}/Boost/BoostConfigVersion.cmake
+        VERSION ${major}.${minor}.${patch} COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
+    set(Boost_DIR ${KX_WINDOWS_DEPS_DIR}/Boost CACHE PATH "" FORCE)
+endfunction()
+kx_boost_package()
+
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
 add_subdirectory(${KX_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)

@@ -142,6 +142,18 @@ TEST_F(ServiceTest, ARefreshDuringASearchTakesThatSearchsList) {
     EXPECT_EQ(searches(), 1);
 }
 
+// A search holds off every write for its 2 s: a client that refreshes in a loop gets the last
+// search's list instead of a new one each time.
+TEST_F(ServiceTest, RefreshesSoonAfterASearchGetItsList) {
+    AddDevice(2, "Studio-A");
+    Start();
+    ASSERT_EQ(Json(client->Get("/api/v1/devices?refresh=1")).size(), 1u);
+    const auto t0 = Clock::now();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Json(client->Get("/api/v1/devices?refresh=1")).size(), 1u);
+    EXPECT_LT(Clock::now() - t0, std::chrono::seconds(1));
+}
+
 TEST_F(ServiceTest, ApplyKeepsTheDevicesNameAndReadShowsTheResult) {
     sim::SimDevice& a = AddDevice(2, "Studio-A");
     Start();

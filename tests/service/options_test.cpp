@@ -63,6 +63,14 @@ TEST(CommandLine, RefusesWhatCannotWork) {
              {"--tsl", "udp:8900", "--tsl", "udp:8901", "--map", "m.json"},
              {"--tsl", "tcp:", "--map", "m.json"},
              {"--unknown"},
+             {"--host", "127.0.0.1"},
+             {"--host", "kx studio"},
+             {"--host", ""},
+             {"--allow-origin", "null"},
+             {"--allow-origin", "http://companion.lan/page"},
+             {"--allow-origin", "ftp://companion.lan"},
+             {"--allow-origin", "companion.lan:8000"},
+             {"--allow-origin", "http://"},
          }) {
         const Parsed p = Parse(args);
         EXPECT_FALSE(p.cl) << args[0];
@@ -76,6 +84,16 @@ TEST(CommandLine, TslOnBothTransports) {
     ASSERT_TRUE(p.cl) << p.err;
     EXPECT_EQ(p.cl->tsl.udp, 8900);
     EXPECT_EQ(p.cl->tsl.tcp, 7000); // TCP 7000 is not the devices' UDP port
+}
+
+TEST(CommandLine, HostNamesAndWebPagesThatMayUseTheService) {
+    const Parsed p = Parse({"--host", "kx-control.studio.lan", "--host", "mv1", "--allow-origin",
+                            "HTTP://Companion.lan:8000", "--allow-origin", "https://192.0.2.7"});
+    ASSERT_TRUE(p.cl) << p.err;
+    EXPECT_EQ(p.cl->hosts, (std::vector<std::string>{"kx-control.studio.lan", "mv1"}));
+    // Browsers send an origin in lower case.
+    EXPECT_EQ(p.cl->origins,
+              (std::vector<std::string>{"http://companion.lan:8000", "https://192.0.2.7"}));
 }
 
 TEST(TokenFile, FirstLineWithoutSurroundingBlanks) {
