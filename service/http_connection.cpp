@@ -46,6 +46,16 @@ bool ExpectsContinue(const http::request<http::string_body>& head) {
 
 } // namespace
 
+HttpRequest RequestOf(const HttpParser& parser) {
+    const auto& m = parser.get();
+    HttpRequest r{std::string(View(m.method_string())), std::string(View(m.target())), {}, {}};
+    for (const auto& field : m)
+        r.headers.emplace_back(View(field.name_string()), View(field.value()));
+    if (parser.is_done())
+        r.body = m.body();
+    return r;
+}
+
 HttpConnection::HttpConnection(asio::ip::tcp::socket socket, ConnectionHost& host)
     : m_stream(std::move(socket)), m_host(host), m_peer(PeerText(m_stream.socket())) {}
 
@@ -92,7 +102,7 @@ void HttpConnection::OnHead(beast::error_code ec) {
     if (ec)
         return Answer(ErrorResponse(kBadRequest, "the request could not be read: " + ec.message()),
                       false);
-    if (auto early = m_host.Front().Screen(Request()))
+    if (auto early = m_host.Front().Screen(RequestOf(*m_parser)))
         return Answer(std::move(*early), m_parser->is_done());
     const auto length = m_parser->content_length();
     if (length && *length > HttpLimits::kMaxBody)
@@ -135,7 +145,7 @@ void HttpConnection::Handle() {
     m_waiting_since.reset();
     m_stream.expires_never();
     const bool dispatched = m_host.Dispatch([self = shared_from_this(),
-                                             request = Request()]() mutable {
+                                             request = RequestOf(*m_parser)]() mutable {
         ApiResponse response = self->m_host.Front().Serve(request);
         // The answer is written from the I/O thread, like everything else on the socket.
         asio::post(self->m_stream.get_executor(), [self, response = std::move(response)]() mutable {
@@ -148,16 +158,6 @@ void HttpConnection::Handle() {
         busy.headers.emplace_back("Retry-After", "1");
         Answer(std::move(busy), true);
     }
-}
-
-HttpRequest HttpConnection::Request() const {
-    const auto& m = m_parser->get();
-    HttpRequest r{std::string(View(m.method_string())), std::string(View(m.target())), {}, {}};
-    for (const auto& field : m)
-        r.headers.emplace_back(View(field.name_string()), View(field.value()));
-    if (m_parser->is_done())
-        r.body = m.body();
-    return r;
 }
 
 void HttpConnection::Log(int status, const std::string& summary) const {

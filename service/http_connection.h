@@ -22,6 +22,11 @@ namespace kx::service {
 
 class HttpConnection;
 
+using HttpParser = boost::beast::http::request_parser<boost::beast::http::string_body>;
+
+// The request as the front reads it: the head, and the body once it has arrived whole.
+HttpRequest RequestOf(const HttpParser& parser);
+
 // What a connection needs of its listener.
 class ConnectionHost {
 public:
@@ -52,8 +57,6 @@ public:
     std::optional<Clock::time_point> WaitingSince() const { return m_waiting_since; }
 
 private:
-    using Parser = boost::beast::http::request_parser<boost::beast::http::string_body>;
-
     void ReadHead();
     void OnHead(boost::beast::error_code ec);
     void ReadBody();
@@ -66,12 +69,11 @@ private:
     // answer is not lost to a reset while an unread body arrives.
     void Linger();
     void Drain();
-    HttpRequest Request() const;
     void Log(int status, const std::string& summary) const;
 
     boost::beast::tcp_stream m_stream;
     boost::beast::flat_buffer m_buffer;
-    std::optional<Parser> m_parser;
+    std::optional<HttpParser> m_parser;
     boost::beast::http::response<boost::beast::http::string_body> m_response;
     ConnectionHost& m_host;
     std::string m_peer;
