@@ -11,6 +11,7 @@
 #include "service/http_server.h"
 #include "tests/service/http_fixture.h"
 #include "tests/service/raw_http.h"
+#include "tests/support/test_segment.h"
 
 namespace kx::service::test {
 namespace {
@@ -195,6 +196,17 @@ TEST_F(HttpTest, OversizedAndMalformedRequestsAreAnsweredAndReachNoDevice) {
         const RawAnswer a = raw.Exchange(c.request);
         EXPECT_EQ(a.status, c.status) << c.request.substr(0, 80) << "\n" << a.head << a.body;
     }
+    EXPECT_TRUE(port.Jobs().empty());
+}
+
+// The broadcast address of a network this PC is on reaches every device there, not one.
+TEST_F(HttpTest, TheBroadcastAddressOfAnAttachedNetworkIs400) {
+    kx::test::TestSegment segment({kx::test::SegmentIp(2)});
+    KX_REQUIRE_TEST_SEGMENT(segment);
+    Start();
+    RawConnection raw(service->HttpPort());
+    const RawAnswer a = raw.Exchange(Request("GET", "/api/v1/devices/192.0.2.255", ""));
+    EXPECT_EQ(a.status, 400) << a.body;
     EXPECT_TRUE(port.Jobs().empty());
 }
 
