@@ -181,7 +181,9 @@ void HttpConnection::Answer(ApiResponse response, bool more) {
     for (const auto& [name, value] : response.headers)
         m_response.insert(name, value);
     m_response.body() = std::move(response.body);
-    m_response.prepare_payload();
+    // A 204 carries no Content-Length at all.
+    if (m_response.result() != http::status::no_content)
+        m_response.prepare_payload();
     if (head)
         m_response.body().clear(); // Content-Length still says what GET would carry
     m_response.keep_alive(more);
