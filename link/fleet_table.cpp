@@ -38,6 +38,13 @@ std::optional<FleetResult> SearchAnswer(std::uint32_t ip, std::span<const std::u
     return r;
 }
 
+FleetResult NoAnswer(std::uint32_t waited_ms) {
+    FleetResult r;
+    r.outcome = FleetOutcome::NoAnswer;
+    r.round_trip_ms = waited_ms;
+    return r;
+}
+
 } // namespace
 
 FleetTable::FleetTable(SendsToItself sends_to_itself)
@@ -181,11 +188,9 @@ std::vector<FleetTable::Completion> FleetTable::Expire(std::uint32_t now) {
     for (std::uint32_t ip : late) {
         LogFor(ip, "wait time over \n");
         Device& d = m_devices.at(ip);
-        FleetResult r;
-        r.outcome = FleetOutcome::NoAnswer;
-        r.round_trip_ms = now - d.in_flight->sent_at;
+        const std::uint32_t waited = now - d.in_flight->sent_at;
         d.grace_from = now;
-        out.push_back(Finish(ip, std::move(r)));
+        out.push_back(Finish(ip, NoAnswer(waited)));
     }
     return out;
 }

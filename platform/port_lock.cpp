@@ -30,6 +30,7 @@ std::string LockName(std::uint16_t port) {
 #ifdef _WIN32
 HANDLE TakeName(const std::string& name, bool& taken) {
     const std::string local = "Local\\" + name;
+    SetLastError(ERROR_SUCCESS);
     const HANDLE h = CreateMutexA(nullptr, FALSE, local.c_str());
     const DWORD error = GetLastError();
     // Denied: the mutex exists, made by a program of another user.

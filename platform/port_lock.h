@@ -22,8 +22,9 @@ public:
     PortLock(const PortLock&) = delete;
     PortLock& operator=(const PortLock&) = delete;
 
-    // True when this object holds the lock of `port` now (it may have held it already); false
-    // while anyone else holds it, in this process or another.
+    // True when this object holds the lock of `port` now (it may have held it already), or when
+    // the system has no lock to give (the port's own bind then decides alone); false while
+    // anyone else holds it, in this process or another.
     bool Take(std::uint16_t port);
     void Release();
     bool Held() const;
