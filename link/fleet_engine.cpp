@@ -7,6 +7,7 @@
 #include "link/fleet_table.h"
 #include "link/session.h"
 #include "platform/clock.h"
+#include "platform/port_lock.h"
 #include "platform/wait.h"
 
 namespace kx {
@@ -108,6 +109,7 @@ private:
     std::unordered_map<Ticket, Done> waiting_for_result;
     std::vector<FleetTable::Completion> finished;
     SocketHandle socket = kNoSocket;
+    PortLock port_lock; // held with the socket, so that our other programs see the port in use
     std::vector<std::uint8_t> buffer = std::vector<std::uint8_t>(kReadAllRecvSize);
 
     std::thread thread; // last: starts once everything above exists
@@ -184,8 +186,8 @@ void FleetEngine::Impl::StartRequests() {
             finished.push_back(table.Unsent(out.to.ip, kSendProblem));
 }
 
-// Binds port 7000 on every address, waiting a little while another program holds it. On
-// failure every waiting job ends as not sent, saying why.
+// Binds port 7000 on every address, waiting a little while another program holds the port or
+// its lock. On failure every waiting job ends as not sent, saying why.
 bool FleetEngine::Impl::OpenSocket() {
     socket = OpenUdpSocket(0);
     if (socket == kNoSocket) {
@@ -193,7 +195,7 @@ bool FleetEngine::Impl::OpenSocket() {
         return false;
     }
     const std::uint32_t t0 = TickCount();
-    while (!Bind(socket, {kAnyIp, frame::kPort})) {
+    while (!BindWildcard(socket, frame::kPort, port_lock)) {
         if (ElapsedSince(t0) >= kPortWaitMs) {
             CloseSocket();
             Finish(table.DropWaiting(kPortProblem));
@@ -211,6 +213,7 @@ void FleetEngine::Impl::CloseSocket() {
         return;
     platform::CloseSocket(socket);
     socket = kNoSocket;
+    port_lock.Release();
 }
 
 void FleetEngine::Impl::Finish(std::vector<FleetTable::Completion> completions) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "link/config_layout.h"
 #include "link/read_all.h"
 #include "link/search_reply.h"
 #include "link/session.h"
@@ -37,6 +38,13 @@ std::optional<FleetResult> SearchAnswer(std::uint32_t ip, std::span<const std::u
     return r;
 }
 
+FleetResult NoAnswer(std::uint32_t waited_ms) {
+    FleetResult r;
+    r.outcome = FleetOutcome::NoAnswer;
+    r.round_trip_ms = waited_ms;
+    return r;
+}
+
 } // namespace
 
 FleetTable::FleetTable(SendsToItself sends_to_itself)
@@ -44,7 +52,7 @@ FleetTable::FleetTable(SendsToItself sends_to_itself)
 
 void FleetTable::Add(Ticket ticket, FleetJob job) {
     Device& d = m_devices[job.device.ip];
-    if (!d.in_flight && d.waiting.empty())
+    if (!d.in_flight && !d.grace_from && d.waiting.empty())
         m_free.push_back(job.device.ip);
     d.waiting.push_back({ticket, std::move(job)});
     ++m_waiting;
@@ -73,7 +81,13 @@ std::optional<FleetTable::Completion> FleetTable::Take(platform::Endpoint from,
                                                        std::span<const std::uint8_t> datagram,
                                                        std::uint32_t now) {
     const auto it = m_devices.find(from.ip);
-    if (it == m_devices.end() || !it->second.in_flight)
+    if (it == m_devices.end())
+        return std::nullopt;
+    if (InGrace(it->second, now)) {
+        LogFor(from.ip, "late reply dropped \n");
+        return std::nullopt;
+    }
+    if (!it->second.in_flight)
         return std::nullopt;
     const InFlight& request = *it->second.in_flight;
     std::optional<FleetResult> result = Answer(from, request, datagram);
@@ -104,6 +118,13 @@ std::optional<FleetResult> FleetTable::Answer(platform::Endpoint from, const InF
         LogFor(ip, "the cmd is not right \n");
         return std::nullopt;
     }
+    // A read-all reply cut short would give zeros for the settings it lacks, and a later
+    // whole-configuration write built on it would send them to the device: it is noise. A
+    // longer one is taken, as firmware may append fields.
+    if (job.kind == ExchangeKind::ReadAll && d.size() < readall::kFrameSize) {
+        LogFor(ip, "the reply is too short \n");
+        return std::nullopt;
+    }
     FleetResult r;
     if (job.kind == ExchangeKind::ReadAll) {
         r.outcome = FleetOutcome::Accepted;
@@ -124,11 +145,31 @@ FleetTable::Completion FleetTable::Finish(std::uint32_t ip, FleetResult result) 
     const Ticket ticket = d.in_flight->ticket;
     d.in_flight.reset();
     --m_in_flight;
+    Settle(ip);
+    return {ticket, std::move(result)};
+}
+
+// A device without a request in flight gets its next job, or is forgotten when it has none,
+// unless its grace time holds it.
+void FleetTable::Settle(std::uint32_t ip) {
+    const Device& d = m_devices.at(ip);
+    if (d.grace_from)
+        return;
     if (d.waiting.empty())
         m_devices.erase(ip);
     else
         m_free.push_back(ip);
-    return {ticket, std::move(result)};
+}
+
+void FleetTable::EndGraces(std::uint32_t now) {
+    std::vector<std::uint32_t> ended;
+    for (const auto& [ip, d] : m_devices)
+        if (d.grace_from && !InGrace(d, now))
+            ended.push_back(ip);
+    for (std::uint32_t ip : ended) {
+        m_devices.at(ip).grace_from.reset();
+        Settle(ip);
+    }
 }
 
 FleetTable::Completion FleetTable::Unsent(std::uint32_t ip, const std::string& problem) {
@@ -138,6 +179,7 @@ FleetTable::Completion FleetTable::Unsent(std::uint32_t ip, const std::string& p
 }
 
 std::vector<FleetTable::Completion> FleetTable::Expire(std::uint32_t now) {
+    EndGraces(now);
     std::vector<std::uint32_t> late;
     for (const auto& [ip, d] : m_devices)
         if (d.in_flight && now - d.in_flight->sent_at > d.in_flight->job.deadline_ms)
@@ -145,10 +187,10 @@ std::vector<FleetTable::Completion> FleetTable::Expire(std::uint32_t now) {
     std::vector<Completion> out;
     for (std::uint32_t ip : late) {
         LogFor(ip, "wait time over \n");
-        FleetResult r;
-        r.outcome = FleetOutcome::NoAnswer;
-        r.round_trip_ms = now - m_devices.at(ip).in_flight->sent_at;
-        out.push_back(Finish(ip, std::move(r)));
+        Device& d = m_devices.at(ip);
+        const std::uint32_t waited = now - d.in_flight->sent_at;
+        d.grace_from = now;
+        out.push_back(Finish(ip, NoAnswer(waited)));
     }
     return out;
 }
@@ -162,7 +204,8 @@ std::vector<FleetTable::Completion> FleetTable::DropWaiting(const std::string& p
             out.push_back({q.ticket, std::move(r)});
         }
         it->second.waiting.clear();
-        it = it->second.in_flight ? std::next(it) : m_devices.erase(it);
+        const bool keep = it->second.in_flight || it->second.grace_from;
+        it = keep ? std::next(it) : m_devices.erase(it);
     }
     m_waiting = 0;
     m_free.clear();
@@ -171,15 +214,27 @@ std::vector<FleetTable::Completion> FleetTable::DropWaiting(const std::string& p
 
 std::optional<std::uint32_t> FleetTable::TimeToNextDeadline(std::uint32_t now) const {
     std::optional<std::uint32_t> next;
-    for (const auto& [ip, d] : m_devices) {
-        if (!d.in_flight)
-            continue;
+    for (const auto& [ip, d] : m_devices)
+        if (const std::optional<std::uint32_t> left = TimeLeft(d, now))
+            next = std::min(next.value_or(*left), *left);
+    return next;
+}
+
+// Until the device's deadline ends, or the grace time that holds its next job.
+std::optional<std::uint32_t> FleetTable::TimeLeft(const Device& d, std::uint32_t now) {
+    if (d.in_flight) {
         const std::uint32_t elapsed = now - d.in_flight->sent_at;
         const std::uint32_t deadline = d.in_flight->job.deadline_ms;
-        const std::uint32_t left = elapsed > deadline ? 0 : deadline - elapsed + 1;
-        next = std::min(next.value_or(left), left);
+        return elapsed > deadline ? 0 : deadline - elapsed + 1;
     }
-    return next;
+    if (!d.grace_from || d.waiting.empty())
+        return std::nullopt;
+    const std::uint32_t elapsed = now - *d.grace_from;
+    return elapsed >= kGraceMs ? 0 : kGraceMs - elapsed;
+}
+
+bool FleetTable::InGrace(const Device& d, std::uint32_t now) {
+    return d.grace_from && now - *d.grace_from < kGraceMs;
 }
 
 } // namespace kx

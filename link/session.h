@@ -16,6 +16,7 @@
 #include "link/session_view.h"
 #include "model/preview_geometry.h"
 #include "model/session_state.h"
+#include "platform/port_lock.h"
 #include "platform/socket.h"
 
 namespace kx {
@@ -125,6 +126,8 @@ private:
 
     SessionView& m_view;
     OutcomeHistory m_outcomes;
+    // Held with m_udpSockfd's port 7000, so that our other programs see the port in use.
+    platform::PortLock m_port_lock;
 };
 
 // Set by Publish(); null until the main window (or the tool) has initialised.

@@ -1,5 +1,6 @@
 // Opening and closing the one socket the session owns. Every exchange opens it bound to port
-// 7000, because the device answers to port 7000 of the sender.
+// 7000, because the device answers to port 7000 of the sender. The port's lock comes with the
+// bind: held by another of our programs, it fails the bind.
 #include "link/session.h"
 #include "platform/log.h"
 
@@ -24,7 +25,7 @@ int CKX7214Session::OpenBroadcastSocket() {
         return 0;
     m_dest_addr = {kBroadcastIp, frame::kPort};
     EnableBroadcast(m_udpSockfd);
-    if (!Bind(m_udpSockfd, {kAnyIp, frame::kPort})) {
+    if (!BindWildcard(m_udpSockfd, frame::kPort, m_port_lock)) {
         Log("bind  socket fail \n");
         return 0;
     }
@@ -51,7 +52,7 @@ int CKX7214Session::OpenDeviceSocket() {
     char ip[sizeof entry.ip_text + 1] = {};
     std::copy(std::begin(entry.ip_text), std::end(entry.ip_text), ip);
     m_dest_addr = {InetAddr(ip), frame::kPort};
-    if (!Bind(m_udpSockfd, {kAnyIp, frame::kPort}))
+    if (!BindWildcard(m_udpSockfd, frame::kPort, m_port_lock))
         return 0;
     SetNonBlocking(m_udpSockfd);
     return 1;
@@ -62,6 +63,7 @@ void CKX7214Session::CloseSocket() {
         return;
     platform::CloseSocket(m_udpSockfd);
     m_udpSockfd = kNoSocket;
+    m_port_lock.Release();
 }
 
 } // namespace kx

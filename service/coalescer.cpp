@@ -2,10 +2,15 @@
 
 namespace kx::service {
 
+std::optional<Job> Coalescer::Expected(const State& s) {
+    if (!s.in_flight)
+        return s.shown;
+    return s.overtaken ? std::nullopt : s.in_flight;
+}
+
 void Coalescer::Offer(const LabelSlot& slot, Job job) {
     State& s = m_slots[slot];
-    const std::optional<Job>& current = s.in_flight ? s.in_flight : s.shown;
-    if (current == job)
+    if (Expected(s) == job)
         s.pending.reset();
     else
         s.pending = std::move(job);
@@ -38,15 +43,18 @@ std::optional<Coalescer::Clock::time_point> Coalescer::NextDue() const {
 
 void Coalescer::Finished(const LabelSlot& slot, bool accepted) {
     State& s = m_slots[slot];
-    s.shown = accepted ? s.in_flight : std::nullopt;
+    s.shown = accepted ? Expected(s) : std::nullopt;
     s.in_flight.reset();
+    s.overtaken = false;
     if (s.pending == s.shown)
         s.pending.reset();
 }
 
 void Coalescer::Forget(const LabelSlot& slot) {
-    if (const auto it = m_slots.find(slot); it != m_slots.end())
+    if (const auto it = m_slots.find(slot); it != m_slots.end()) {
         it->second.shown.reset();
+        it->second.overtaken = it->second.in_flight.has_value();
+    }
 }
 
 } // namespace kx::service

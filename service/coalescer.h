@@ -42,17 +42,21 @@ public:
     // A send that was not accepted leaves the device's state unknown, so the same state is
     // sent again the next time it is offered.
     void Finished(const LabelSlot& slot, bool accepted);
-    // Something else wrote the slot's state to the device: offer it again in full.
+    // Something else wrote the slot's state to the device: offer it again in full. A send in
+    // flight then shows nothing once accepted: the other write reaches the device after it.
     void Forget(const LabelSlot& slot);
 
 private:
     struct State {
         std::optional<Job> shown; // what the device accepted last
         std::optional<Job> in_flight;
+        bool overtaken = false; // written by someone else while in flight
         std::optional<Job> pending;
         std::optional<Clock::time_point> last_start;
     };
     static bool Waiting(const State& s) { return s.pending && !s.in_flight; }
+    // What the device will show once the send in flight is accepted, or shows now.
+    static std::optional<Job> Expected(const State& s);
     static Clock::time_point DueAt(const State& s);
 
     std::map<LabelSlot, State> m_slots;

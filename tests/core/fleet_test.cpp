@@ -2,6 +2,7 @@
 // out of order, twice, too long or not at all. Expected request bytes are written out here.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <fstream>
 #include <thread>
@@ -59,13 +60,11 @@ bool WildcardPort7000Open([[maybe_unused]] bool elsewhere) {
 // ---- requests and the table, without sockets ----
 
 TEST(FleetJobs, RequestsCarryTheSessionsFramesToTheirDevice) {
-    FleetTable table([](std::uint32_t) { return false; });
-    const Bytes zeros(9, 0);
-    auto frame = [&](FleetJob job) {
+    auto frame = [](FleetJob job) {
+        FleetTable table([](std::uint32_t) { return false; });
         table.Add(1, std::move(job));
         auto out = table.StartFree(0);
         EXPECT_EQ(out.size(), 1u);
-        table.Expire(100000);
         return out.at(0).frame;
     };
     EXPECT_EQ(frame(ReadAllJob(Dev(2))),
@@ -184,18 +183,92 @@ TEST(FleetJobs, WhatCountsAsTheAnswer) {
     ASSERT_TRUE(done);
     EXPECT_EQ(done->result.outcome, FleetOutcome::Refused);
     EXPECT_EQ(done->result.status, 1);
+}
 
-    // A read-all reply of any length is decoded; past its end everything reads as zero.
-    table.Add(3, ReadAllJob(Dev(2)));
-    table.StartFree(20);
-    Bytes short_reply = {0xA5, 0x6C, 0x17, 0x00, 0xA3, 0x01, 0x01, 0,    0,    0,   0,
-                         0,    0,    0,    0,    0,    0x90, 0x09, 0x0C, 0x22, 0x05};
-    done = table.Take({Ip(2), 7000}, short_reply, 21);
-    ASSERT_TRUE(done && done->result.config);
-    EXPECT_EQ(done->result.config->m_control_mode, 9);
-    EXPECT_EQ(done->result.config->m_all_kx7214_page_data.kx7214_firmware_version[0], 12);
-    EXPECT_EQ(done->result.config->m_all_kx7214_page_data.kx7214_output_format, 5);
-    EXPECT_EQ(done->result.config->m_device_name, u"");
+// A read-all reply of `length` bytes: control mode 9, firmware 12.34, output format `format`
+// (reply byte 20), then zeros; nothing reads the checksum.
+Bytes ReadAllReply(std::size_t length, std::uint8_t format) {
+    Bytes r = {0xA5, 0x6C, 0x02, 0x01, 0xA3, 0x01, 0x01, 0,    0,    0,     0,
+               0,    0,    0,    0,    0,    0x90, 0x09, 0x0C, 0x22, format};
+    r.resize(length, 0);
+    return r;
+}
+
+TEST(FleetJobs, AReadAllReplyShorterThanTheWholeFrameIsNoise) {
+    struct Case {
+        std::size_t length;
+        bool taken;
+    };
+    // 258 bytes is the whole frame; firmware may append fields up to the receive buffer's 1024.
+    for (const Case c : {Case{21, false}, Case{257, false}, Case{258, true}, Case{300, true},
+                         Case{1024, true}, Case{1025, false}}) {
+        FleetTable table([](std::uint32_t) { return false; });
+        table.Add(1, ReadAllJob(Dev(2)));
+        table.StartFree(0);
+        test::LogCapture log;
+        const auto done = table.Take({Ip(2), 7000}, ReadAllReply(c.length, 5), 1);
+        ASSERT_EQ(done.has_value(), c.taken) << c.length;
+        if (c.taken) {
+            ASSERT_TRUE(done->result.config);
+            EXPECT_EQ(done->result.config->m_control_mode, 9);
+            EXPECT_EQ(done->result.config->m_all_kx7214_page_data.kx7214_firmware_version[1], 34);
+            EXPECT_EQ(done->result.config->m_all_kx7214_page_data.kx7214_output_format, 5);
+        } else if (c.length < 1024) {
+            EXPECT_EQ(log.lines, (std::vector<std::string>{"127.0.0.2 recv len is " +
+                                                               std::to_string(c.length) + " \n",
+                                                           "127.0.0.2 the reply is too short \n"}));
+            EXPECT_EQ(table.InFlightCount(), 1u) << "still waiting for the whole reply";
+        }
+    }
+}
+
+TEST(FleetJobs, ALateReplyIsDroppedAndTheDevicesNextRequestWaitsOutTheGrace) {
+    FleetTable table([](std::uint32_t) { return false; });
+    table.Add(1, UmdTextJob(Dev(2), 0, u"CAM 1")); // 500 ms
+    table.Add(2, UmdTextJob(Dev(2), 1, u"CAM 2"));
+    table.Add(3, UmdTextJob(Dev(3), 0, u"GFX"));
+    ASSERT_EQ(table.StartFree(0).size(), 2u);
+    EXPECT_EQ(table.Take({Ip(3), 7000}, Ack(0x99, 0), 10)->ticket, 3u);
+    ASSERT_EQ(table.Expire(501).size(), 1u);
+
+    // Line 1 is held for 150 ms, and the engine is woken for its end.
+    EXPECT_TRUE(table.StartFree(501).empty());
+    EXPECT_TRUE(table.HasWork());
+    EXPECT_EQ(table.TimeToNextDeadline(501), 150u);
+    EXPECT_EQ(table.TimeToNextDeadline(600), 51u);
+    {
+        test::LogCapture log;
+        EXPECT_FALSE(table.Take({Ip(2), 7000}, Ack(0x99, 0), 650)) << "line 0's late answer";
+        EXPECT_EQ(log.lines, (std::vector<std::string>{"127.0.0.2 late reply dropped \n"}));
+    }
+    EXPECT_TRUE(table.Expire(650).empty());
+    EXPECT_TRUE(table.StartFree(650).empty());
+    table.Expire(651);
+    const auto out = table.StartFree(651);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].frame[17], 1) << "line 1 goes once the grace is over";
+    const auto done = table.Take({Ip(2), 7000}, Ack(0x99, 0), 660);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->ticket, 2u);
+    EXPECT_EQ(done->result.round_trip_ms, 9u);
+
+    // A grace with nothing held needs no wake-up and no socket; a job added in it waits too.
+    table.Add(4, ReadAllJob(Dev(4)));
+    table.StartFree(1000);
+    ASSERT_EQ(table.Expire(2001).size(), 1u);
+    EXPECT_FALSE(table.HasWork());
+    EXPECT_FALSE(table.TimeToNextDeadline(2001));
+    table.Add(5, ReadAllJob(Dev(4)));
+    EXPECT_TRUE(table.StartFree(2100).empty());
+    EXPECT_EQ(table.TimeToNextDeadline(2100), 51u);
+    table.Expire(2151);
+    EXPECT_EQ(table.StartFree(2151).size(), 1u);
+    test::LogCapture log;
+    table.Expire(3152);
+    EXPECT_FALSE(table.Take({Ip(4), 7000}, ReadAllReply(258, 0), 3302));
+    EXPECT_FALSE(table.Take({Ip(2), 7000}, Ack(0x99, 0), 3302));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"127.0.0.4 wait time over \n"}))
+        << "past the grace a datagram from a device with nothing in flight is simply no answer";
 }
 
 TEST(FleetJobs, DiagnosticLinesNameTheirDevice) {
@@ -315,6 +388,59 @@ TEST_F(FleetEngineTest, WrongCommandBytesAreSkippedAndSearchFindsTheAddressByte)
     EXPECT_EQ(r[2].outcome, FleetOutcome::Accepted);
     // Only the addressed devices heard the search.
     EXPECT_EQ(host.Devices()[1]->Frames().size(), 2u);
+}
+
+TEST_F(FleetEngineTest, ALateAcknowledgementIsNotTakenForTheNextLines) {
+    auto& d = AddDevice(2, "Studio");
+    // Line 0's acknowledgement, a refusal, comes 20 ms after its 500 ms deadline.
+    d.reply_delay_ms = 520;
+    d.status = 5;
+    StartHost();
+    test::LogCapture log;
+    FleetEngine engine;
+    std::promise<FleetResult> line0;
+    engine.Submit(UmdTextJob(Dev(2), 0, u"CAM 1"), [&d, &line0](FleetResult r) {
+        // From here on the device answers at once and accepts.
+        d.reply_delay_ms = 0;
+        d.status = 0;
+        line0.set_value(std::move(r));
+    });
+    auto line1 = engine.Submit(UmdTextJob(Dev(2), 1, u"CAM 2"));
+
+    EXPECT_EQ(line0.get_future().get().outcome, FleetOutcome::NoAnswer);
+    const FleetResult r1 = line1.get();
+    EXPECT_EQ(r1.outcome, FleetOutcome::Accepted);
+    EXPECT_EQ(r1.status, 0) << "line 1 has its own answer, not line 0's refusal";
+    EXPECT_TRUE(log.Has("127.0.0.2 late reply dropped \n"));
+    // The device heard line 1 only after its late answer to line 0 had left.
+    std::vector<std::array<int, 3>> seen; // sent, line or status, as the device saw them
+    for (const sim::FrameRecord& f : d.Frames())
+        seen.push_back({f.sent, f.bytes.at(16), f.bytes.at(17)});
+    EXPECT_EQ(seen, (std::vector<std::array<int, 3>>{
+                        {0, 0x99, 0}, {1, 0x99, 5}, {0, 0x99, 1}, {1, 0x99, 0}}));
+}
+
+TEST_F(FleetEngineTest, AShortReadAllReplyIsWaitedPast) {
+    struct Case {
+        std::vector<std::size_t> lengths; // the datagrams the device sends, in order
+        FleetOutcome outcome;
+        std::uint8_t taken; // which of them the result decodes (1 the first), by its byte 20
+    };
+    for (const Case& c : {Case{{21, 257, 258}, FleetOutcome::Accepted, 3},
+                          Case{{100}, FleetOutcome::NoAnswer, 0}}) {
+        HandDevice dev(Ip(2));
+        FleetEngine engine;
+        auto read = engine.Submit(ReadAllJob(Dev(2)));
+        ASSERT_TRUE(dev.Receive());
+        for (std::size_t i = 0; i < c.lengths.size(); ++i)
+            dev.Send(ReadAllReply(c.lengths[i], static_cast<std::uint8_t>(i + 1)));
+        const FleetResult r = read.get();
+        EXPECT_EQ(r.outcome, c.outcome) << c.lengths.size();
+        if (c.taken != 0) {
+            ASSERT_TRUE(r.config);
+            EXPECT_EQ(r.config->m_all_kx7214_page_data.kx7214_output_format, c.taken);
+        }
+    }
 }
 
 TEST_F(FleetEngineTest, OneRequestAtATimeToADeviceAndStrayDatagramsAnswerNothing) {

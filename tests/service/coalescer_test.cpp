@@ -118,5 +118,32 @@ TEST_F(CoalescerTest, ForgetSendsTheSameStateAgain) {
     EXPECT_EQ(c.TakeDue(t0 + 100ms).size(), 1u);
 }
 
+TEST_F(CoalescerTest, AWriteDuringTheSendWinsAndTheSwitchersNextRepeatGoes) {
+    // The switcher's "A" is in flight when an HTTP write of "H" reaches the same line; the
+    // device takes "H" after "A", so A's acceptance says nothing of what it shows.
+    c.Offer(kLine0, Text(u"A"));
+    ASSERT_EQ(c.TakeDue(t0).size(), 1u);
+    c.Forget(kLine0);
+    // The switcher repeats "A" while it is still in flight, and once more after.
+    c.Offer(kLine0, Text(u"A"));
+    c.Finished(kLine0, true);
+    ASSERT_EQ(c.NextDue(), t0 + 100ms);
+    auto due = c.TakeDue(t0 + 100ms);
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(SentText(due[0]), u"A");
+    c.Finished(kLine0, true);
+    // Now the device shows "A" again: a further repeat is not sent.
+    c.Offer(kLine0, Text(u"A"));
+    EXPECT_FALSE(c.NextDue());
+
+    // A repeat offered only after the acceptance goes as well.
+    c.Offer(kLine0, Text(u"B"));
+    ASSERT_EQ(c.TakeDue(t0 + 200ms).size(), 1u);
+    c.Forget(kLine0);
+    c.Finished(kLine0, true);
+    c.Offer(kLine0, Text(u"B"));
+    EXPECT_EQ(c.TakeDue(t0 + 300ms).size(), 1u);
+}
+
 } // namespace
 } // namespace kx::service
