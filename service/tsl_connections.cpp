@@ -8,10 +8,6 @@
 namespace kx::service {
 namespace {
 
-std::string Text(platform::Endpoint e) {
-    return DottedQuad(e.ip) + ":" + std::to_string(e.port);
-}
-
 unsigned SecondsBetween(std::uint32_t from_ms, std::uint32_t to_ms) {
     return (to_ms - from_ms) / 1000;
 }
@@ -32,8 +28,9 @@ void TslConnections::Add(platform::SocketHandle s, platform::Endpoint peer, std:
             });
         platform::Log("tsl tcp: closed the connection from %s, silent for %u s, to make room for "
                       "one from %s (%zu are open)\n",
-                      Text(quietest->peer).c_str(), SecondsBetween(quietest->heard_at, now_ms),
-                      Text(peer).c_str(), m_list.size());
+                      DottedQuad(quietest->peer).c_str(),
+                      SecondsBetween(quietest->heard_at, now_ms), DottedQuad(peer).c_str(),
+                      m_list.size());
         Close(static_cast<std::size_t>(quietest - m_list.begin()));
     }
     m_list.push_back({s, peer, now_ms, {}});
@@ -47,7 +44,7 @@ void TslConnections::CloseIdle(std::uint32_t now_ms) {
         if (now_ms - c.heard_at < m_idle_ms)
             continue;
         platform::Log("tsl tcp: closed the connection from %s: silent for %u s\n",
-                      Text(c.peer).c_str(), SecondsBetween(c.heard_at, now_ms));
+                      DottedQuad(c.peer).c_str(), SecondsBetween(c.heard_at, now_ms));
         Close(i);
     }
 }

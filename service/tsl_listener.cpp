@@ -38,9 +38,8 @@ std::uint16_t PortOf(platform::SocketHandle s) {
 }
 
 std::string CannotListen(const char* transport, platform::Endpoint at) {
-    const std::string where = at.ip == platform::kAnyIp
-                                  ? "port " + std::to_string(at.port)
-                                  : DottedQuad(at.ip) + ":" + std::to_string(at.port);
+    const std::string where =
+        at.ip == platform::kAnyIp ? "port " + std::to_string(at.port) : DottedQuad(at);
     return std::string("cannot listen for TSL on ") + transport + " " + where;
 }
 

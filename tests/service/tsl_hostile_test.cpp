@@ -37,7 +37,7 @@ public:
     LogLines(const LogLines&) = delete;
     LogLines& operator=(const LogLines&) = delete;
 
-    long Count(const std::string& prefix) {
+    std::ptrdiff_t Count(const std::string& prefix) {
         std::lock_guard lock(m_mutex);
         return std::count_if(m_lines.begin(), m_lines.end(),
                              [&](const std::string& l) { return l.starts_with(prefix); });
