@@ -122,8 +122,10 @@ void TslListener::Run() {
 // Datagrams still waiting after a round keep the next wait from blocking, so they are read
 // then; a flood never holds the thread in here, and a stop is seen after the datagram at hand.
 void TslListener::OnDatagrams() {
+    const std::uint32_t start = platform::TickCount();
     platform::Endpoint from;
-    for (int i = 0; i < kDatagramsPerRound && !m_stop; ++i) {
+    for (int i = 0; i < kDatagramsPerRound && !m_stop && platform::ElapsedSince(start) < kRoundMs;
+         ++i) {
         const int n = platform::RecvFrom(m_udp, m_buffer.data(), m_buffer.size(), &from);
         if (n < 0)
             return;

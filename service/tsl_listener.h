@@ -40,9 +40,11 @@ public:
     std::uint16_t UdpPort() const { return m_udp_port; }
     std::uint16_t TcpPort() const { return m_tcp_port; }
 
-    // A flood of datagrams is read this many at a time; between two such rounds the TCP
-    // connections have their turn.
+    // A flood of datagrams is read this many at a time, or for this long (a datagram may name
+    // every display of a large mapping); between two such rounds the TCP connections have
+    // their turn.
     static constexpr int kDatagramsPerRound = 64;
+    static constexpr std::uint32_t kRoundMs = 20;
 
 private:
     void Run();
