@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "platform/log.h"
-#include "service/dotted_quad.h"
 #include "service/label_sender.h"
 #include "service/tsl_listener.h"
 #include "tests/service/fake_port.h"
