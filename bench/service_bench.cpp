@@ -74,7 +74,7 @@ struct Rig {
         service::ServiceOptions o;
         o.http.listen = {0x7F000001, 0};
         if (tsl)
-            o.tsl.udp = 0;
+            o.tsl.udp = platform::Endpoint{platform::kAnyIp, 0};
         std::string error;
         o.map = *service::ParseDisplayMap(Map(), error);
         svc = std::make_unique<service::Service>(port, std::move(o));

@@ -1,5 +1,6 @@
 #include "service/display_map.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -86,6 +87,27 @@ void CheckTargetsUnique(const std::vector<DisplayEntry>& entries) {
                             std::to_string(j) + "]"};
 }
 
+// An empty list would hear nobody: every label would be dropped without a word, which is
+// never what a mapping is written for.
+std::optional<std::vector<std::uint32_t>> ReadSenders(const json& doc) {
+    const auto it = doc.find("senders");
+    if (it == doc.end())
+        return std::nullopt;
+    if (!it->is_array() || it->empty())
+        throw Error{"\"senders\" must be a list of one or more addresses (leave it out to hear "
+                    "every host)"};
+    std::vector<std::uint32_t> senders;
+    for (std::size_t i = 0; i < it->size(); ++i) {
+        const json& item = (*it)[i];
+        const auto ip = item.is_string() ? ParseDeviceIp(item.get<std::string>()) : std::nullopt;
+        if (!ip)
+            throw Error{"senders[" + std::to_string(i) + "]: " + item.dump() +
+                        " is not a host address (a dotted quad such as 192.0.2.10)"};
+        senders.push_back(*ip);
+    }
+    return senders;
+}
+
 bool Matches(const DisplayEntry& e, const TslUpdate& u) {
     if (e.version != u.version)
         return false;
@@ -105,6 +127,10 @@ std::vector<const DisplayEntry*> DisplayMap::Match(const TslUpdate& update) cons
     return hits;
 }
 
+bool DisplayMap::Hears(std::uint32_t sender_ip) const {
+    return !senders || std::find(senders->begin(), senders->end(), sender_ip) != senders->end();
+}
+
 std::optional<DisplayMap> ParseDisplayMap(std::string_view json_text, std::string& error) {
     const json doc = json::parse(json_text, nullptr, false);
     if (doc.is_discarded()) {
@@ -112,7 +138,7 @@ std::optional<DisplayMap> ParseDisplayMap(std::string_view json_text, std::strin
         return std::nullopt;
     }
     try {
-        OnlyKeys(doc, {"displays"}, "the mapping");
+        OnlyKeys(doc, {"displays", "senders"}, "the mapping");
         const auto displays = doc.find("displays");
         if (displays == doc.end() || !displays->is_array())
             throw Error{"\"displays\" must be a list of displays"};
@@ -120,6 +146,7 @@ std::optional<DisplayMap> ParseDisplayMap(std::string_view json_text, std::strin
         for (std::size_t i = 0; i < displays->size(); ++i)
             map.entries.push_back(ReadEntry((*displays)[i], "displays[" + std::to_string(i) + "]"));
         CheckTargetsUnique(map.entries);
+        map.senders = ReadSenders(doc);
         return map;
     } catch (const Error& e) {
         error = e.message;

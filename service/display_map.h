@@ -5,9 +5,11 @@
 //   {"displays": [
 //     {"tsl": {"screen": 0, "index": 1}, "device": "127.0.0.2", "line": 0},
 //     {"tsl": {"address": 3}, "device": "127.0.0.2", "line": 1, "tally": {"idle": 1, "amber": 6}}
-//   ]}
+//   ],
+//    "senders": ["192.0.2.10"]}
 //
 // A v5.0 display is named by screen (0 when left out) and index, a v3.1 display by address.
+// "senders" (optional) are the only hosts whose labels and tallies are taken.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -35,6 +37,9 @@ struct DisplayEntry {
 
 struct DisplayMap {
     std::vector<DisplayEntry> entries;
+    std::optional<std::vector<std::uint32_t>> senders; // nothing: every host is heard
+
+    bool Hears(std::uint32_t sender_ip) const;
 
     // The entries a message drives; a v5.0 screen or index of 0xFFFF matches every one.
     std::vector<const DisplayEntry*> Match(const TslUpdate& update) const;

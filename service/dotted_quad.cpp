@@ -45,4 +45,8 @@ std::string DottedQuad(std::uint32_t ip) {
     return platform::InetNtoa(ip);
 }
 
+std::string DottedQuad(platform::Endpoint at) {
+    return DottedQuad(at.ip) + ":" + std::to_string(at.port);
+}
+
 } // namespace kx::service

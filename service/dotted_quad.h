@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/socket.h"
+
 namespace kx::service {
 
 // Four decimal numbers 0 to 255 separated by dots, without signs, blanks or leading zeros
@@ -15,5 +17,7 @@ std::optional<std::uint32_t> ParseDottedQuad(std::string_view text);
 std::optional<std::uint32_t> ParseDeviceIp(std::string_view text);
 
 std::string DottedQuad(std::uint32_t ip);
+// 192.0.2.10:50412
+std::string DottedQuad(platform::Endpoint at);
 
 } // namespace kx::service

@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::uint32_t kLoopbackNet = 0x7F000000;
 constexpr std::uint32_t kLoopbackMask = 0xFF000000;
+constexpr std::uint32_t kMaxTslIdleSeconds = 86400;
 
 struct UsageError {
     std::string message;
@@ -33,18 +34,27 @@ platform::Endpoint ParseListen(const std::string& text) {
     return {*ip, Port(text.substr(colon + 1), "--listen")};
 }
 
+// udp:PORT and tcp:PORT listen on every local address, udp:ADDR:PORT and tcp:ADDR:PORT on
+// one (the network the switcher is on).
 void ParseTsl(const std::string& text, TslPorts& ports) {
     const bool udp = text.starts_with("udp:");
     if (!udp && !text.starts_with("tcp:"))
-        throw UsageError{"--tsl: expected udp:PORT or tcp:PORT, not '" + text + "'"};
-    const std::uint16_t port = Port(text.substr(4), "--tsl");
+        throw UsageError{"--tsl: expected udp:[ADDR:]PORT or tcp:[ADDR:]PORT, not '" + text + "'"};
+    const std::string rest = text.substr(4);
+    const std::size_t colon = rest.rfind(':');
+    const auto ip = colon == rest.npos ? std::optional(platform::kAnyIp)
+                                       : ParseDottedQuad(rest.substr(0, colon));
+    if (!ip)
+        throw UsageError{"--tsl: the address must be an IPv4 address such as 192.0.2.1, not '" +
+                         rest.substr(0, colon) + "'"};
+    const std::uint16_t port = Port(rest.substr(colon == rest.npos ? 0 : colon + 1), "--tsl");
     // The devices answer on this port; a TSL listener there would take their replies.
     if (udp && port == frame::kPort)
         throw UsageError{"--tsl: UDP port 7000 is the multiviewers' own port"};
-    std::optional<std::uint16_t>& slot = udp ? ports.udp : ports.tcp;
+    std::optional<platform::Endpoint>& slot = udp ? ports.udp : ports.tcp;
     if (slot)
         throw UsageError{"--tsl: " + text.substr(0, 3) + " is given twice"};
-    slot = port;
+    slot = platform::Endpoint{*ip, port};
 }
 
 std::string ParseHostName(const std::string& text) {
@@ -71,6 +81,8 @@ void Check(const CommandLine& cl) {
     if (tsl != cl.map_file.has_value())
         throw UsageError{tsl ? "--tsl needs --map FILE: which displays drive which labels"
                              : "--map is only used with --tsl"};
+    if (cl.tsl.idle_seconds != 0 && !cl.tsl.tcp)
+        throw UsageError{"--tsl-idle is only used with --tsl tcp:PORT"};
 }
 
 } // namespace
@@ -94,7 +106,13 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::ostream&
     app.add_option("--allow-origin", origins,
                    "URL: a web page (scheme://host:port) that may use the HTTP interface, "
                    "repeatable");
-    app.add_option("--tsl", tsl, "udp:PORT (v3.1 and v5.0) or tcp:PORT (v5.0), repeatable");
+    app.add_option("--tsl", tsl,
+                   "udp:[ADDR:]PORT (v3.1 and v5.0) or tcp:[ADDR:]PORT (v5.0), repeatable; "
+                   "without ADDR every local address");
+    app.add_option("--tsl-idle", cl.tsl.idle_seconds,
+                   "close TSL TCP connections silent for this many seconds (off by default)")
+        ->type_name("SECONDS")
+        ->check(CLI::Range(1u, kMaxTslIdleSeconds));
     app.add_option("--map", map_file, "JSON file: which TSL display drives which label");
     app.add_flag("--verbose", cl.verbose,
                  "also write the exchanges' and the search's diagnostic lines");

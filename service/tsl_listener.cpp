@@ -1,5 +1,6 @@
 #include "service/tsl_listener.h"
 
+#include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/stream_socket.h"
 #include "service/dotted_quad.h"
@@ -12,6 +13,12 @@ namespace {
 
 // Room for the largest v5.0 packet and more: a longer datagram is discarded whole.
 constexpr std::size_t kBufferSize = 4096;
+
+// A switcher that lost power or its cable never closes its connection; probing a quiet one
+// after 20 s, every 5 s, gives it up 40 s after its last sign of life.
+constexpr unsigned kKeepAliveIdleS = 20;
+constexpr unsigned kKeepAliveIntervalS = 5;
+constexpr unsigned kKeepAliveProbes = 4;
 
 platform::SocketHandle OpenUdp(platform::Endpoint at) {
     const platform::SocketHandle s = platform::OpenUdpSocket(platform::UdpProtocol());
@@ -30,6 +37,12 @@ std::uint16_t PortOf(platform::SocketHandle s) {
     return local ? local->port : 0;
 }
 
+std::string CannotListen(const char* transport, platform::Endpoint at) {
+    const std::string where =
+        at.ip == platform::kAnyIp ? "port " + std::to_string(at.port) : DottedQuad(at);
+    return std::string("cannot listen for TSL on ") + transport + " " + where;
+}
+
 } // namespace
 
 TslListener::TslListener(const DisplayMap& map, LabelSender& sender)
@@ -42,19 +55,20 @@ TslListener::~TslListener() {
 bool TslListener::Start(const TslPorts& ports, std::string& error) {
     error.clear();
     if (ports.udp) {
-        m_udp = OpenUdp({platform::kAnyIp, *ports.udp});
+        m_udp = OpenUdp(*ports.udp);
         m_udp_port = PortOf(m_udp);
     }
     if (ports.tcp) {
-        m_tcp = platform::OpenTcpListener({platform::kAnyIp, *ports.tcp});
+        m_tcp = platform::OpenTcpListener(*ports.tcp);
         if (m_tcp != platform::kNoSocket)
             platform::SetNonBlocking(m_tcp);
         m_tcp_port = PortOf(m_tcp);
     }
+    m_connections.SetIdleLimit(ports.idle_seconds * 1000);
     if (ports.udp && m_udp == platform::kNoSocket)
-        error = "cannot listen for TSL on UDP port " + std::to_string(*ports.udp);
+        error = CannotListen("UDP", *ports.udp);
     else if (ports.tcp && m_tcp == platform::kNoSocket)
-        error = "cannot listen for TSL on TCP port " + std::to_string(*ports.tcp);
+        error = CannotListen("TCP", *ports.tcp);
     else if (!m_wake.Ok())
         error = "cannot open a socket on 127.0.0.1";
     if (!error.empty()) {
@@ -80,39 +94,44 @@ void TslListener::CloseAll() {
             platform::CloseSocket(*s);
             *s = platform::kNoSocket;
         }
-    for (const Connection& c : m_connections)
-        platform::CloseSocket(c.socket);
-    m_connections.clear();
+    m_connections.CloseAll();
 }
 
 void TslListener::Run() {
     std::vector<platform::WaitItem> items;
     while (!m_stop) {
+        const std::uint32_t now = platform::TickCount();
+        m_connections.CloseIdle(now);
         // The wake-up, the two ports (an unused one is never ready), then the connections.
         items = {{m_wake.Handle()}, {m_udp}, {m_tcp}};
-        for (const Connection& c : m_connections)
-            items.push_back({c.socket});
-        if (!platform::WaitAnyReadable(items, platform::kWaitForever) || m_stop)
+        m_connections.AppendWaitItems(items);
+        if (!platform::WaitAnyReadable(items, m_connections.WaitLimit(now)) || m_stop)
             continue;
         // The connections waited on first (they end from the back so the flags keep their
         // places), and only then a new one, which has no flag yet.
-        for (std::size_t i = items.size() - 3; i-- > 0;) {
-            if (!items[3 + i].ready || OnStreamBytes(m_connections[i]))
-                continue;
-            platform::CloseSocket(m_connections[i].socket);
-            m_connections.erase(m_connections.begin() + static_cast<std::ptrdiff_t>(i));
-        }
+        for (std::size_t i = items.size() - 3; i-- > 0;)
+            if (items[3 + i].ready && !OnStreamBytes(m_connections.At(i)))
+                m_connections.Close(i);
         if (items[1].ready)
-            OnDatagram();
+            OnDatagrams();
         if (items[2].ready)
             OnConnection();
     }
 }
 
-void TslListener::OnDatagram() {
+// Datagrams still waiting after a round keep the next wait from blocking, so they are read
+// then; a flood never holds the thread in here, and a stop is seen after the datagram at hand.
+void TslListener::OnDatagrams() {
+    const std::uint32_t start = platform::TickCount();
     platform::Endpoint from;
-    for (int n; (n = platform::RecvFrom(m_udp, m_buffer.data(), m_buffer.size(), &from)) >= 0;)
-        Route({m_buffer.data(), static_cast<std::size_t>(n)}, false);
+    for (int i = 0; i < kDatagramsPerRound && !m_stop && platform::ElapsedSince(start) < kRoundMs;
+         ++i) {
+        const int n = platform::RecvFrom(m_udp, m_buffer.data(), m_buffer.size(), &from);
+        if (n < 0)
+            return;
+        if (Hears(from, "udp: ignored datagrams", m_udp_reports))
+            Route({m_buffer.data(), static_cast<std::size_t>(n)}, false);
+    }
 }
 
 void TslListener::OnConnection() {
@@ -120,22 +139,31 @@ void TslListener::OnConnection() {
     const platform::SocketHandle s = platform::Accept(m_tcp, &from);
     if (s == platform::kNoSocket)
         return;
-    if (m_connections.size() >= kMaxConnections) {
-        platform::Log("tsl tcp: refused a connection from %s: %zu are open already\n",
-                      DottedQuad(from.ip).c_str(), m_connections.size());
+    if (!Hears(from, "tcp: closed a connection", m_tcp_reports)) {
         platform::CloseSocket(s);
         return;
     }
-    m_connections.push_back({s, {}});
+    platform::EnableKeepAlive(s, kKeepAliveIdleS, kKeepAliveIntervalS, kKeepAliveProbes);
+    m_connections.Add(s, from, platform::TickCount());
 }
 
-bool TslListener::OnStreamBytes(Connection& c) {
+bool TslListener::OnStreamBytes(TslConnection& c) {
     const int n = platform::Recv(c.socket, m_buffer.data(), m_buffer.size());
     if (n <= 0)
         return false;
+    c.heard_at = platform::TickCount();
     c.unwrapper.Feed({m_buffer.data(), static_cast<std::size_t>(n)},
                      [this](std::span<const std::uint8_t> packet) { Route(packet, true); });
     return true;
+}
+
+bool TslListener::Hears(platform::Endpoint from, const char* what, ReportThrottle& reports) {
+    if (m_map.Hears(from.ip))
+        return true;
+    if (reports.Due(from.ip, platform::TickCount()))
+        platform::Log("tsl %s from %s: not among the mapping's senders (said once a minute)\n",
+                      what, DottedQuad(from.ip).c_str());
+    return false;
 }
 
 void TslListener::Route(std::span<const std::uint8_t> bytes, bool stream) {

@@ -12,13 +12,18 @@
 #include "platform/wait.h"
 #include "service/display_map.h"
 #include "service/label_sender.h"
-#include "service/tsl_stream.h"
+#include "service/report_throttle.h"
+#include "service/tsl_connections.h"
 
 namespace kx::service {
 
 struct TslPorts {
-    std::optional<std::uint16_t> udp; // 0: any free port (tests)
-    std::optional<std::uint16_t> tcp;
+    // Address kAnyIp: every local address; port 0: any free port (tests).
+    std::optional<platform::Endpoint> udp;
+    std::optional<platform::Endpoint> tcp;
+    // TCP connections silent for this long are closed; 0: never (some switchers send only
+    // when a label changes).
+    std::uint32_t idle_seconds = 0;
 };
 
 class TslListener {
@@ -28,26 +33,25 @@ public:
     TslListener(const TslListener&) = delete;
     TslListener& operator=(const TslListener&) = delete;
 
-    // Binds every port on every local address; false (with the reason) when one cannot be
-    // bound, and then nothing stays open.
+    // Binds every port given; false (with the reason) when one cannot be bound, and then
+    // nothing stays open.
     bool Start(const TslPorts& ports, std::string& error);
     void Stop();
     std::uint16_t UdpPort() const { return m_udp_port; }
     std::uint16_t TcpPort() const { return m_tcp_port; }
 
-    // A sender keeps a connection open for as long as it runs; more than this many at once
-    // are closed as they come.
-    static constexpr std::size_t kMaxConnections = 16;
+    // A flood of datagrams is read this many at a time, or for this long (a datagram may name
+    // every display of a large mapping); between two such rounds the TCP connections have
+    // their turn.
+    static constexpr int kDatagramsPerRound = 64;
+    static constexpr std::uint32_t kRoundMs = 20;
 
 private:
-    struct Connection {
-        platform::SocketHandle socket;
-        TslStreamUnwrapper unwrapper;
-    };
     void Run();
-    void OnDatagram();
+    void OnDatagrams();
     void OnConnection();
-    bool OnStreamBytes(Connection& c); // false when the connection has ended
+    bool OnStreamBytes(TslConnection& c); // false when the connection has ended
+    bool Hears(platform::Endpoint from, const char* what, ReportThrottle& reports);
     void Route(std::span<const std::uint8_t> packet, bool stream);
     void CloseAll();
 
@@ -56,7 +60,9 @@ private:
     platform::SocketHandle m_udp = platform::kNoSocket;
     platform::SocketHandle m_tcp = platform::kNoSocket;
     platform::Waker m_wake; // ends the thread's wait when it is to stop
-    std::vector<Connection> m_connections;
+    TslConnections m_connections;
+    ReportThrottle m_udp_reports;
+    ReportThrottle m_tcp_reports;
     std::vector<std::uint8_t> m_buffer;
     std::uint16_t m_udp_port = 0;
     std::uint16_t m_tcp_port = 0;

@@ -82,6 +82,36 @@ TEST(DisplayMap, ErrorsNameTheEntryAndTheKey) {
               "displays[0]: \"device\" must be text");
 }
 
+TEST(DisplayMap, SendersLimitWhoIsHeard) {
+    std::string error;
+    auto map =
+        ParseDisplayMap(R"({"displays": [], "senders": ["192.0.2.10", "127.0.0.7"]})", error);
+    ASSERT_TRUE(map) << error;
+    EXPECT_TRUE(map->Hears(0xC000020A));
+    EXPECT_TRUE(map->Hears(0x7F000007));
+    EXPECT_FALSE(map->Hears(0xC000020B));
+    // Without the list every host is heard.
+    map = ParseDisplayMap(R"({"displays": []})", error);
+    ASSERT_TRUE(map) << error;
+    EXPECT_TRUE(map->Hears(0xC000020B));
+
+    const std::string kNotAList = "\"senders\" must be a list of one or more addresses (leave it "
+                                  "out to hear every host)";
+    EXPECT_EQ(ErrorOf(R"({"displays": [], "senders": []})"), kNotAList);
+    EXPECT_EQ(ErrorOf(R"({"displays": [], "senders": "192.0.2.10"})"), kNotAList);
+    for (const auto& [sender, shown] : std::vector<std::pair<std::string, std::string>>{
+             {R"("192.0.2.256")", R"("192.0.2.256")"},
+             {R"("0.0.0.0")", R"("0.0.0.0")"},
+             {R"("255.255.255.255")", R"("255.255.255.255")"},
+             {R"(" 192.0.2.10")", R"(" 192.0.2.10")"},
+             {"3221226002", "3221226002"},
+             {"null", "null"},
+         })
+        EXPECT_EQ(ErrorOf(R"({"displays": [], "senders": ["192.0.2.10", )" + sender + "]}"),
+                  "senders[1]: " + shown +
+                      " is not a host address (a dotted quad such as 192.0.2.10)");
+}
+
 TEST(DisplayMap, TwoDisplaysMayNotWriteOneLabel) {
     EXPECT_EQ(ErrorOf(R"({"displays": [
                 {"tsl": {"index": 1}, "device": "127.0.0.2", "line": 2},

@@ -1,58 +1,12 @@
 // kx7214d against simulated multiviewers: HTTP requests and TSL labels reach the devices, and
 // what the devices did comes back.
-#ifdef _WIN32
-#include <winsock2.h>
-#else
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-#endif
-
 #include "tests/service/service_fixture.h"
+#include "tests/service/tsl_peer.h"
 
 namespace kx::service::test {
 namespace {
 
-// Another program's plain sockets, with Windows Sockets' types where the test runs on Windows.
-#ifdef _WIN32
-using RawSocket = SOCKET;
-void CloseRaw(RawSocket s) {
-    closesocket(s);
-}
-#else
-using RawSocket = int;
-void CloseRaw(RawSocket s) {
-    close(s);
-}
-#endif
-
-long SendRaw(RawSocket s, const std::uint8_t* data, std::size_t len) {
-    return static_cast<long>(
-        send(s, reinterpret_cast<const char*>(data), static_cast<int>(len), 0));
-}
-
 using nlohmann::json;
-using Bytes = std::vector<std::uint8_t>;
-
-// v5.0 packet, screen 0, one display message with ASCII text.
-Bytes V50(std::uint16_t index, std::uint16_t control, const std::string& text) {
-    const auto length = static_cast<std::uint16_t>(text.size());
-    const auto pbc = static_cast<std::uint16_t>(4 + 6 + length);
-    Bytes p = {static_cast<std::uint8_t>(pbc),
-               static_cast<std::uint8_t>(pbc >> 8),
-               0x00,
-               0x00,
-               0x00,
-               0x00,
-               static_cast<std::uint8_t>(index),
-               static_cast<std::uint8_t>(index >> 8),
-               static_cast<std::uint8_t>(control),
-               static_cast<std::uint8_t>(control >> 8),
-               static_cast<std::uint8_t>(length),
-               static_cast<std::uint8_t>(length >> 8)};
-    p.insert(p.end(), text.begin(), text.end());
-    return p;
-}
 
 Bytes V31(std::uint8_t address, std::uint8_t control, std::string text) {
     text.resize(16, ' ');

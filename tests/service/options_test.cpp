@@ -62,6 +62,17 @@ TEST(CommandLine, RefusesWhatCannotWork) {
              {"--tsl", "sctp:8900", "--map", "m.json"},
              {"--tsl", "udp:8900", "--tsl", "udp:8901", "--map", "m.json"},
              {"--tsl", "tcp:", "--map", "m.json"},
+             {"--tsl", "udp:localhost:8900", "--map", "m.json"},
+             {"--tsl", "udp::8900", "--map", "m.json"},
+             {"--tsl", "udp:127.0.0.1:", "--map", "m.json"},
+             {"--tsl", "tcp:127.0.0:8901", "--map", "m.json"},
+             {"--tsl", "tcp:127.0.0.1:8901:1", "--map", "m.json"},
+             {"--tsl", "udp:127.0.0.1:7000", "--map", "m.json"},
+             {"--tsl", "tcp:8901", "--map", "m.json", "--tsl-idle", "0"},
+             {"--tsl", "tcp:8901", "--map", "m.json", "--tsl-idle", "86401"},
+             {"--tsl", "tcp:8901", "--map", "m.json", "--tsl-idle", "-1"},
+             {"--tsl", "tcp:8901", "--map", "m.json", "--tsl-idle", "1.5"},
+             {"--tsl", "udp:8900", "--map", "m.json", "--tsl-idle", "30"},
              {"--unknown"},
              {"--host", "127.0.0.1"},
              {"--host", "kx studio"},
@@ -73,17 +84,33 @@ TEST(CommandLine, RefusesWhatCannotWork) {
              {"--allow-origin", "http://"},
          }) {
         const Parsed p = Parse(args);
-        EXPECT_FALSE(p.cl) << args[0];
-        EXPECT_EQ(p.status, kExitUsage) << args[0];
-        EXPECT_FALSE(p.err.empty());
+        const std::string line = testing::PrintToString(args);
+        EXPECT_FALSE(p.cl) << line;
+        EXPECT_EQ(p.status, kExitUsage) << line;
+        EXPECT_FALSE(p.err.empty()) << line;
     }
 }
 
 TEST(CommandLine, TslOnBothTransports) {
     const Parsed p = Parse({"--tsl", "udp:8900", "--tsl", "tcp:7000", "--map", "m.json"});
     ASSERT_TRUE(p.cl) << p.err;
-    EXPECT_EQ(p.cl->tsl.udp, 8900);
-    EXPECT_EQ(p.cl->tsl.tcp, 7000); // TCP 7000 is not the devices' UDP port
+    EXPECT_EQ(p.cl->tsl.udp, (platform::Endpoint{platform::kAnyIp, 8900}));
+    // TCP 7000 is not the devices' UDP port.
+    EXPECT_EQ(p.cl->tsl.tcp, (platform::Endpoint{platform::kAnyIp, 7000}));
+}
+
+TEST(CommandLine, TslOnOneAddressWithAnIdleLimit) {
+    Parsed p = Parse({"--tsl", "udp:192.0.2.1:8900", "--tsl", "tcp:0.0.0.0:8901", "--map", "m.json",
+                      "--tsl-idle", "86400"});
+    ASSERT_TRUE(p.cl) << p.err;
+    EXPECT_EQ(p.cl->tsl.udp, (platform::Endpoint{0xC0000201, 8900}));
+    EXPECT_EQ(p.cl->tsl.tcp, (platform::Endpoint{platform::kAnyIp, 8901}));
+    EXPECT_EQ(p.cl->tsl.idle_seconds, 86400u);
+    p = Parse({"--tsl", "tcp:8901", "--map", "m.json"});
+    EXPECT_EQ(p.cl->tsl.idle_seconds, 0u); // connections are never closed for silence alone
+    p = Parse({"--tsl", "udp:localhost:8900", "--map", "m.json"});
+    EXPECT_EQ(p.err, "kx7214d: --tsl: the address must be an IPv4 address such as 192.0.2.1, not "
+                     "'localhost'\n");
 }
 
 TEST(CommandLine, HostNamesAndWebPagesThatMayUseTheService) {

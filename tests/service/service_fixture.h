@@ -52,7 +52,8 @@ protected:
         ServiceOptions o;
         o.http.listen = {0x7F000001, 0};
         if (tsl)
-            o.tsl = {std::uint16_t{0}, std::uint16_t{0}};
+            o.tsl = {platform::Endpoint{platform::kAnyIp, 0},
+                     platform::Endpoint{platform::kAnyIp, 0}, tsl_idle_seconds};
         std::string error;
         auto map = ParseDisplayMap(map_json, error);
         ASSERT_TRUE(map) << error;
@@ -99,6 +100,7 @@ protected:
         return m_texts;
     }
 
+    std::uint32_t tsl_idle_seconds = 0; // read by Start
     sim::DeviceHost host;
     FleetPort port;
     std::unique_ptr<Service> service;
