@@ -26,6 +26,14 @@ void LogFor(std::uint32_t ip, const char* line) {
     Log("%s %s", platform::InetNtoa(ip).c_str(), line);
 }
 
+// A read-all reply cut short would give zeros for the settings it lacks, and a later
+// whole-configuration write built on it would send them to the device; an acknowledgement
+// without its status byte would read as accepted. Both are noise. Longer replies are taken, as
+// firmware may append fields.
+std::size_t ShortestAnswer(ExchangeKind kind) {
+    return kind == ExchangeKind::ReadAll ? readall::kFrameSize : frame::kOffStatus + 1;
+}
+
 std::optional<FleetResult> SearchAnswer(std::uint32_t ip, std::span<const std::uint8_t> d) {
     const SearchReply reply = ParseSearchReply(d.data(), d.size());
     if (reply.verdict != SearchVerdict::Device || reply.name_lengths.empty())
@@ -118,10 +126,7 @@ std::optional<FleetResult> FleetTable::Answer(platform::Endpoint from, const InF
         LogFor(ip, "the cmd is not right \n");
         return std::nullopt;
     }
-    // A read-all reply cut short would give zeros for the settings it lacks, and a later
-    // whole-configuration write built on it would send them to the device: it is noise. A
-    // longer one is taken, as firmware may append fields.
-    if (job.kind == ExchangeKind::ReadAll && d.size() < readall::kFrameSize) {
+    if (d.size() < ShortestAnswer(job.kind)) {
         LogFor(ip, "the reply is too short \n");
         return std::nullopt;
     }

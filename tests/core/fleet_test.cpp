@@ -194,7 +194,7 @@ Bytes ReadAllReply(std::size_t length, std::uint8_t format) {
     return r;
 }
 
-TEST(FleetJobs, AReadAllReplyShorterThanTheWholeFrameIsNoise) {
+TEST(FleetJobs, RepliesTooShortToHoldWhatIsReadAreNoise) {
     struct Case {
         std::size_t length;
         bool taken;
@@ -219,6 +219,18 @@ TEST(FleetJobs, AReadAllReplyShorterThanTheWholeFrameIsNoise) {
                                                            "127.0.0.2 the reply is too short \n"}));
             EXPECT_EQ(table.InFlightCount(), 1u) << "still waiting for the whole reply";
         }
+    }
+    // An acknowledgement ends with its status byte, 17: without it, it would read as accepted.
+    for (const std::size_t length : {17u, 18u}) {
+        FleetTable table([](std::uint32_t) { return false; });
+        table.Add(1, ValueJob(Dev(2), 0x94, 12));
+        table.StartFree(0);
+        Bytes ack = {0xA5, 0x6C, 0x15, 0x00, 0xA3, 0x01, 0x01, 0,    0,
+                     0,    0,    0,    0,    0,    0,    0,    0x94, 0x05};
+        ack.resize(length);
+        const auto done = table.Take({Ip(2), 7000}, ack, 1);
+        ASSERT_EQ(done.has_value(), length == 18u);
+        EXPECT_TRUE(!done || done->result.outcome == FleetOutcome::Refused);
     }
 }
 
