@@ -1,16 +1,19 @@
 // Feeds a fuzz entry point with generated and mutated inputs, so that the entry points run
-// under the sanitizers with the ordinary compiler. Usage: NAME [--runs N] [--seed S]
+// under the sanitizers with the ordinary compiler.
+// Usage: NAME [--runs N] [--seed S] [--corpus DIR]; DIR holds the seeds, one input per file.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
+#include <system_error>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
-
-// Optional seeds from the entry point: well-formed inputs that mutation starts from.
-extern "C" __attribute__((weak)) void KxFuzzSeeds(std::vector<std::vector<std::uint8_t>>* seeds);
 
 namespace {
 
@@ -77,20 +80,42 @@ Input Random(std::mt19937& rng) {
     return in;
 }
 
+// The seed files in name order, so that a given --seed always replays the same inputs.
+bool ReadSeeds(const char* dir, std::vector<Input>& corpus) {
+    std::error_code ec;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+        if (entry.is_regular_file())
+            files.push_back(entry.path());
+    if (ec) {
+        std::fprintf(stderr, "%s: %s\n", dir, ec.message().c_str());
+        return false;
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        corpus.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     long runs = 200000;
     unsigned seed = 1;
+    const char* seed_dir = nullptr;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--runs") == 0)
             runs = std::atol(argv[i + 1]);
         else if (std::strcmp(argv[i], "--seed") == 0)
             seed = static_cast<unsigned>(std::atol(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--corpus") == 0)
+            seed_dir = argv[i + 1];
     }
     std::vector<Input> corpus = {{}};
-    if (KxFuzzSeeds != nullptr)
-        KxFuzzSeeds(&corpus);
+    if (seed_dir != nullptr && !ReadSeeds(seed_dir, corpus))
+        return 2;
     std::mt19937 rng(seed);
     for (long r = 0; r < runs; ++r) {
         Input in =

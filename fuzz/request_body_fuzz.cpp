@@ -1,21 +1,35 @@
-// HTTP request bodies and the mapping file: text from scripts and people, up to 64 KiB.
+// HTTP request bodies: text from scripts and people, up to 64 KiB. Each is refused with a
+// message or gives only what the device takes.
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "link/config_layout.h"
+#include "link/session.h"
 #include "platform/log.h"
-#include "service/display_map.h"
+#include "platform/text.h"
 #include "service/request_body.h"
 
 namespace {
 
+void Expect(bool holds) {
+    if (!holds)
+        __builtin_trap();
+}
+
 template <class F> void Refusable(F&& parse) {
     try {
         parse();
-    } catch (const kx::service::BodyError&) {
-        // A refusal with its message is the expected answer to a bad body.
+    } catch (const kx::service::BodyError& e) {
+        // A refusal must say why: the message is the whole answer the caller gets.
+        Expect(!e.message.empty());
     }
+}
+
+bool AddressSet(const std::array<std::uint8_t, kx::netcfg::kSize>& config, std::size_t at) {
+    return std::any_of(config.begin() + at, config.begin() + at + 4, [](auto b) { return b; });
 }
 
 } // namespace
@@ -25,11 +39,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool quiet = (kx::platform::SetLogSink({}), true);
     (void)quiet;
     const std::string_view body(reinterpret_cast<const char*>(data), size);
-    Refusable([&] { kx::service::ParseSettingBody(*kx::FindSetting("output_layout"), body); });
-    Refusable([&] { kx::service::ParseSettingBody(*kx::FindSetting("audio_postion"), body); });
-    Refusable([&] { kx::service::ParseUmdTextBody(body); });
-    Refusable([&] { kx::service::ParseNameBody(body); });
-    Refusable([&] { kx::service::ParseNetworkBody(body); });
+    const kx::CommandInfo& layout = *kx::FindSetting("output_layout");
+    Refusable(
+        [&] { Expect(kx::service::ParseSettingBody(layout, body).value < layout.option_count); });
+    Refusable([&] {
+        const auto v = kx::service::ParseSettingBody(*kx::FindSetting("audio_postion"), body);
+        Expect((v.value == 0 || v.value == 2) && v.line < kx::kLineCount);
+    });
+    Refusable([&] { Expect(kx::service::ParseUmdTextBody(body).size() <= kx::kUmdTextMaxUnits); });
+    Refusable([&] {
+        const std::u16string name = kx::service::ParseNameBody(body);
+        Expect(kx::platform::WideToAnsi(name).size() <= kx::kDeviceNameMaxBytes);
+    });
+    Refusable([&] {
+        const auto config = kx::service::ParseNetworkBody(body);
+        Expect(AddressSet(config, kx::netcfg::kIp) && AddressSet(config, kx::netcfg::kMask) &&
+               AddressSet(config, kx::netcfg::kGateway));
+    });
     for (const char* type : {"application/json", "text/plain"}) {
         Refusable([&] {
             const kx::service::ApplyBody apply(type, body);
@@ -37,23 +63,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             apply.ApplyTo(state);
         });
     }
-    std::string error;
-    const auto map = kx::service::ParseDisplayMap(body, error);
-    if (!map && error.empty())
-        __builtin_trap();
     return 0;
-}
-
-extern "C" void KxFuzzSeeds(std::vector<std::vector<std::uint8_t>>* seeds) {
-    for (
-        const std::string text : {
-            R"({"value": 12, "line": 3})",
-            R"({"text": "CAM \u00e9 1", "name": "Studio-A"})",
-            R"({"ip": "192.168.1.10", "mask": "255.255.255.0", "gateway": "192.168.1.1"})",
-            R"({"output_layout": 12, "umd_text": ["A", "B", "C", "D"], "umd_enable": [1, 0, 1, 0]})",
-            "[Page_Scale]\n Output_Layouts=7\n[Page_Overlay]\nUmd_Char_Line_1=Cam 1\n",
-            R"({"displays": [{"tsl": {"screen": 0, "index": 1}, "device": "127.0.0.2", "line": 0},
-                 {"tsl": {"address": 3}, "device": "127.0.0.2", "line": 1, "tally": {"idle": 1}}]})",
-        })
-        seeds->emplace_back(text.begin(), text.end());
 }

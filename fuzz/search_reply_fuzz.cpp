@@ -1,10 +1,7 @@
 // Search replies come from anything on the segment that answers a broadcast.
 #include <cstdint>
-#include <string>
 #include <vector>
 
-#include "link/commands.h"
-#include "link/frame.h"
 #include "link/search_reply.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -21,14 +18,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         total += kx::SearchReplyName(buf.data(), p).size();
     }
     return total > 1u << 20 ? 1 : 0;
-}
-
-extern "C" void KxFuzzSeeds(std::vector<std::vector<std::uint8_t>>* seeds) {
-    for (const std::string text : {"KX7214-A-12", "QX-A-B-CD", "Edit-B-1", "-x-x-x-x-x-x"}) {
-        std::vector<std::uint8_t> payload{0};
-        payload.insert(payload.end(), text.begin(), text.end());
-        std::vector<std::uint8_t> f(kx::frame::kOverhead + payload.size());
-        kx::frame::BuildFrame(0xA3, 0x01, kx::CMD_SEARCH, payload.data(), payload.size(), f.data());
-        seeds->push_back(f);
-    }
 }

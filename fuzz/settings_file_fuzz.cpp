@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "model/ini_file.h"
 #include "model/settings_file.h"
@@ -57,21 +56,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CheckValueRoundTrip(data, size);
     return 0;
-}
-
-extern "C" void KxFuzzSeeds(std::vector<std::vector<std::uint8_t>>* seeds) {
-    const std::string_view files[] = {
-        "[Page_Scale]\r\n Output_Format=3\r\n Border_Color=300\r\n[Page_Overlay]\r\n"
-        "Umd_Char_Line_1=\"  a\\n\\u0001\\\"b\"\r\nUmd_Enable_Line_2=-1\r\n",
-        "\xEF\xBB\xBF; comment\n[page_audio]\nAudio_Postion_Line_1 = 12abc\n[Other]\nX=y\n",
-        "[Page_Input]\nInput_Back_Color_Line_4='15'\n[Page_Overlay]\nUmd_Char_Line_3=Caf\xE9\n",
-    };
-    for (std::string_view f : files)
-        seeds->emplace_back(f.begin(), f.end());
-    std::vector<std::uint8_t> wide = {0xFF, 0xFE};
-    for (char c : std::string_view("[Page_Overlay]\r\nUmd_Char_Line_1=x\r\n")) {
-        wide.push_back(static_cast<std::uint8_t>(c));
-        wide.push_back(0);
-    }
-    seeds->push_back(wide);
 }

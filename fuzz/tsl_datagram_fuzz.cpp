@@ -23,14 +23,3 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     return 0;
 }
-
-extern "C" void KxFuzzSeeds(std::vector<std::vector<std::uint8_t>>* seeds) {
-    std::vector<std::uint8_t> v31 = {0x83, 0x01};
-    for (const char c : std::string("CAM 1           "))
-        v31.push_back(static_cast<std::uint8_t>(c));
-    seeds->push_back(v31);
-    seeds->push_back({0x0E, 0x00, 0x00, 0x00, 0x01, 0x00, 0x05, 0x00, 0x04, 0x00, 0x04, 0x00, 'C',
-                      'A', 'M', '2'});
-    seeds->push_back({0x16, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x08, 0x00, 0x04,
-                      0x00, 0xE9, 0x00, 0xAC, 0x20, 0x01, 0x00, 0x3F, 0x80, 0x00, 0x00});
-}

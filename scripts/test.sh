@@ -19,9 +19,9 @@ fi
 cd "$dir"
 ctest --output-on-failure -j2
 if [ "${1:-}" = "--sanitize" ]; then
-    # Everything that parses bytes from outside, for 200,000 inputs each.
+    # Everything that parses bytes from outside, for 200,000 inputs each, from its seeds.
     for f in "$dir"/fuzz/*_fuzz; do
         echo "fuzzing $(basename "$f")"
-        "$f" --runs 200000 --seed 7
+        "$f" --runs 200000 --seed 7 --corpus "$root/fuzz/corpus/$(basename "$f")"
     done
 fi
