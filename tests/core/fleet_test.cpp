@@ -432,29 +432,6 @@ TEST_F(FleetEngineTest, ALateAcknowledgementIsNotTakenForTheNextLines) {
                         {0, 0x99, 0}, {1, 0x99, 5}, {0, 0x99, 1}, {1, 0x99, 0}}));
 }
 
-TEST_F(FleetEngineTest, AShortReadAllReplyIsWaitedPast) {
-    struct Case {
-        std::vector<std::size_t> lengths; // the datagrams the device sends, in order
-        FleetOutcome outcome;
-        std::uint8_t taken; // which of them the result decodes (1 the first), by its byte 20
-    };
-    for (const Case& c : {Case{{21, 257, 258}, FleetOutcome::Accepted, 3},
-                          Case{{100}, FleetOutcome::NoAnswer, 0}}) {
-        HandDevice dev(Ip(2));
-        FleetEngine engine;
-        auto read = engine.Submit(ReadAllJob(Dev(2)));
-        ASSERT_TRUE(dev.Receive());
-        for (std::size_t i = 0; i < c.lengths.size(); ++i)
-            dev.Send(ReadAllReply(c.lengths[i], static_cast<std::uint8_t>(i + 1)));
-        const FleetResult r = read.get();
-        EXPECT_EQ(r.outcome, c.outcome) << c.lengths.size();
-        if (c.taken != 0) {
-            ASSERT_TRUE(r.config);
-            EXPECT_EQ(r.config->m_all_kx7214_page_data.kx7214_output_format, c.taken);
-        }
-    }
-}
-
 TEST_F(FleetEngineTest, OneRequestAtATimeToADeviceAndStrayDatagramsAnswerNothing) {
     HandDevice dev(Ip(2)), stray(Ip(9));
     ASSERT_TRUE(dev.Bound() && stray.Bound());

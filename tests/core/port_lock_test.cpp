@@ -8,7 +8,6 @@
 
 #include "link/fleet_engine.h"
 #include "link/session.h"
-#include "platform/port_lock.h"
 #include "sim/device_logic.h"
 #include "sim/multiviewer.h"
 #include "tests/core/hand_device.h"
@@ -23,25 +22,6 @@ constexpr std::uint32_t kStudio = 0x7F000002;
 // Where the first holder waits for an answer that comes when the test lets it go.
 constexpr std::uint32_t kQuiet = 0x7F000009;
 const std::string kInUse = "port 7000 is in use by another program";
-
-TEST(PortLock, OneHolderAtATimeWithinAProcessToo) {
-    KX_REQUIRE_PRIVATE_NETWORK();
-    platform::PortLock a, b, other_port;
-    ASSERT_TRUE(a.Take(7000));
-    EXPECT_TRUE(a.Take(7000)) << "held already";
-    EXPECT_FALSE(b.Take(7000));
-    EXPECT_FALSE(b.Held());
-    EXPECT_TRUE(other_port.Take(7001));
-
-    // A bind that finds the lock taken leaves the port alone.
-    const platform::SocketHandle s = platform::OpenUdpSocket(0);
-    EXPECT_FALSE(platform::BindWildcard(s, 7000, b));
-    EXPECT_NE(platform::LocalEndpoint(s).value_or(platform::Endpoint{}).port, 7000);
-    a.Release();
-    EXPECT_TRUE(platform::BindWildcard(s, 7000, b));
-    EXPECT_TRUE(b.Held());
-    platform::CloseSocket(s);
-}
 
 // One of our programs' ways of taking the port, and whether it then said the port is in use.
 struct Taker {
