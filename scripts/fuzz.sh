@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# fuzz.sh [SECONDS]: runs every fuzz entry point under libFuzzer with AddressSanitizer and
+# fuzz.sh [SECONDS | --check]: runs every fuzz entry point under libFuzzer with AddressSanitizer and
 # UndefinedBehaviorSanitizer for SECONDS each (default 60), starting from its seeds in
 # fuzz/corpus/NAME/, and stops at the first failure, saying where the failing input was written.
 # Needs clang with the libFuzzer runtime (Debian: clang and libclang-rt-14-dev). Without them it
 # says so and stops; the entry points still run under the project's own driver in
-# scripts/test.sh --sanitize. With CI set, a missing libFuzzer is a failure.
+# scripts/test.sh --sanitize. With CI set, a missing libFuzzer is a failure. --check only says,
+# by its exit status, whether libFuzzer can run here.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
@@ -17,9 +18,10 @@ if ! command -v clang++ >/dev/null ||
     ! echo "$probe" | clang++ -x c++ -fsanitize=fuzzer - -o "$tmp/probe" 2>/dev/null; then
     echo "fuzz.sh: no clang++ that links -fsanitize=fuzzer (install clang and libclang-rt-14-dev);" \
         "the fuzz entry points run only under fuzz/driver.cpp, in scripts/test.sh --sanitize" >&2
-    [ -z "${CI:-}" ] || exit 1
+    [ -z "${CI:-}" ] && [ "$seconds" != --check ] || exit 1
     exit 0
 fi
+[ "$seconds" != --check ] || exit 0
 
 # Only the entry points and the libraries they parse with: no Qt, no tests, no programs.
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX_WERROR=ON \

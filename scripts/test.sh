@@ -19,9 +19,15 @@ fi
 cd "$dir"
 ctest --output-on-failure -j2
 if [ "${1:-}" = "--sanitize" ]; then
-    # Everything that parses bytes from outside, for 200,000 inputs each, from its seeds.
+    # Everything that parses bytes from outside, for 200,000 inputs each from its seeds; where
+    # libFuzzer runs (scripts/fuzz.sh), it gives the entry points their long run and 20,000
+    # suffice here.
+    runs=200000
+    if "$root/scripts/fuzz.sh" --check 2>/dev/null; then
+        runs=20000
+    fi
     for f in "$dir"/fuzz/*_fuzz; do
         echo "fuzzing $(basename "$f")"
-        "$f" --runs 200000 --seed 7 --corpus "$root/fuzz/corpus/$(basename "$f")"
+        "$f" --runs "$runs" --seed 7 --corpus "$root/fuzz/corpus/$(basename "$f")"
     done
 fi
