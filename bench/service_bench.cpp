@@ -2,6 +2,10 @@
 // acknowledgement under a steady label load, and an HTTP request to its acknowledgement against
 // the bare exchange of the same command. Runs in its own private network namespace.
 #include <benchmark/benchmark.h>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
 #include <httplib.h>
 
 #include <algorithm>
@@ -137,11 +141,29 @@ BENCHMARK(BM_TslToAcknowledgement)->Iterations(1)->Unit(benchmark::kMillisecond)
 
 constexpr int kRequests = 300;
 
-// One PUT of the output layout over a kept-alive connection, to the device's acknowledgement.
+// Connections that send the start of a request and then nothing, as a slow or hostile client.
+std::vector<std::unique_ptr<boost::asio::ip::tcp::socket>>
+HalfRequests(boost::asio::io_context& io, std::uint16_t port, int count) {
+    std::vector<std::unique_ptr<boost::asio::ip::tcp::socket>> open;
+    for (int i = 0; i < count; ++i) {
+        auto s = std::make_unique<boost::asio::ip::tcp::socket>(io);
+        boost::system::error_code ec;
+        s->connect({boost::asio::ip::make_address_v4("127.0.0.1"), port}, ec);
+        boost::asio::write(
+            *s, boost::asio::buffer(std::string("PUT /api/v1/devices HTTP/1.1\r\nHo")), ec);
+        open.push_back(std::move(s));
+    }
+    return open;
+}
+
+// One PUT of the output layout over a kept-alive connection, to the device's acknowledgement,
+// with state.range(0) other connections open that never finish their request.
 void BM_HttpSetToAcknowledgement(benchmark::State& state) {
     Rig rig;
     if (!rig.Start(state, false))
         return;
+    boost::asio::io_context io;
+    const auto slow = HalfRequests(io, rig.svc->HttpPort(), static_cast<int>(state.range(0)));
     httplib::Client client("127.0.0.1", rig.svc->HttpPort());
     client.set_keep_alive(true);
     // As curl and Node's HTTP client do: the body is not held back behind the headers.
@@ -163,7 +185,12 @@ void BM_HttpSetToAcknowledgement(benchmark::State& state) {
     state.counters["p50_ms"] = Percentile(ms, 0.50);
     state.counters["p99_ms"] = Percentile(ms, 0.99);
 }
-BENCHMARK(BM_HttpSetToAcknowledgement)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HttpSetToAcknowledgement)
+    ->Arg(0)
+    ->Arg(50)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The same command as a bare exchange through the fleet engine, no HTTP in front.
 void BM_BareExchangeSameCommand(benchmark::State& state) {
