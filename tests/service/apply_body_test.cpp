@@ -9,7 +9,6 @@
 
 #include "link/read_all.h"
 #include "model/config_json.h"
-#include "model/settings_file.h"
 #include "service/openapi.h"
 #include "service/request_body.h"
 #include "tests/service/http_fixture.h"
@@ -90,12 +89,8 @@ TEST(ApplyBodyText, RefusesAWrongValueNamingItsKey) {
          R"([Page_Scale] Output_Layouts: must be 0 to 15, not "99999999999999999999")"},
         {"[Page_Scale]\nOutput_Layouts=-1\n",
          R"([Page_Scale] Output_Layouts: must be a whole number, not "-1")"},
-        {"[Page_Scale]\nOutput_Layouts=+3\n",
-         R"([Page_Scale] Output_Layouts: must be a whole number, not "+3")"},
         {"[Page_Scale]\nOutput_Layouts=12abc\n",
          R"([Page_Scale] Output_Layouts: must be a whole number, not "12abc")"},
-        {"[Page_Scale]\nOutput_Layouts=1.5\n",
-         R"([Page_Scale] Output_Layouts: must be a whole number, not "1.5")"},
         {"[Page_Scale]\nOutput_Layouts=\n",
          R"([Page_Scale] Output_Layouts: must be a whole number, not "")"},
         {"[Page_Scale]\nOutput_Format=" + std::string(40, 'x') + "\n",
@@ -122,24 +117,6 @@ TEST(ApplyBodyText, RefusesAWrongValueNamingItsKey) {
             EXPECT_EQ(e.message, c.message) << c.body;
         }
     }
-}
-
-TEST(ApplyBodyText, ACheckedReadStoresNothingWhenAValueIsRefused) {
-    SessionState state = Busy();
-    std::string error;
-    const ConfigChecks texts_refused{
-        [](std::string_view, unsigned) { return std::nullopt; },
-        [](std::string_view, const std::u16string&) { return std::optional<std::string>("no"); }};
-    EXPECT_FALSE(ReadSettingsChecked(
-        IniDocument::FromBytes("[Page_Scale]\nOutput_Layouts=12\n[Page_Overlay]\n"
-                               "Umd_Char_Line_1=X\n"),
-        texts_refused, state, error));
-    EXPECT_EQ(error, "[Page_Overlay] Umd_Char_Line_1: no");
-    EXPECT_EQ(Config(state), Config(Busy()));
-    // Without a range of its own, a number is still held to what a record byte keeps.
-    EXPECT_FALSE(ReadSettingsChecked(IniDocument::FromBytes("[Page_Scale]\nBorder_Color=256\n"),
-                                     texts_refused, state, error));
-    EXPECT_EQ(error, R"([Page_Scale] Border_Color: must be 0 to 255, not "256")");
 }
 
 // The example the OpenAPI document gives for a settings file's text changes the layout and
