@@ -95,13 +95,8 @@ void HttpConnection::OnHead(beast::error_code ec) {
                                                        std::to_string(HttpLimits::kMaxHead / 1024) +
                                                        " KiB"),
                       false);
-    if (ec == http::error::end_of_stream || ec == beast::error::timeout ||
-        ec == asio::error::operation_aborted || ec == asio::error::eof ||
-        ec == asio::error::connection_reset)
-        return Close();
     if (ec)
-        return Answer(ErrorResponse(kBadRequest, "the request could not be read: " + ec.message()),
-                      false);
+        return Unread(ec);
     if (auto early = m_host.Front().Screen(RequestOf(*m_parser)))
         return Answer(std::move(*early), m_parser->is_done());
     const auto length = m_parser->content_length();
@@ -131,14 +126,19 @@ void HttpConnection::ReadBody() {
 void HttpConnection::OnBody(beast::error_code ec) {
     if (ec == http::error::body_limit)
         return Answer(ErrorResponse(kPayloadTooLarge, kTooLarge), false);
-    if (ec == beast::error::timeout || ec == asio::error::operation_aborted ||
-        ec == asio::error::eof || ec == asio::error::connection_reset ||
-        ec == http::error::partial_message)
-        return Close();
     if (ec)
-        return Answer(ErrorResponse(kBadRequest, "the request could not be read: " + ec.message()),
-                      false);
+        return Unread(ec);
     Handle();
+}
+
+// A client that went away, ran out of time or was closed gets no answer; one that sent
+// something that is not HTTP is told so.
+void HttpConnection::Unread(beast::error_code ec) {
+    if (ec == http::error::end_of_stream || ec == http::error::partial_message ||
+        ec == beast::error::timeout || ec == asio::error::operation_aborted ||
+        ec == asio::error::eof || ec == asio::error::connection_reset)
+        return Close();
+    Answer(ErrorResponse(kBadRequest, "the request could not be read: " + ec.message()), false);
 }
 
 void HttpConnection::Handle() {

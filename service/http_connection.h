@@ -61,6 +61,7 @@ private:
     void OnHead(boost::beast::error_code ec);
     void ReadBody();
     void OnBody(boost::beast::error_code ec);
+    void Unread(boost::beast::error_code ec);
     void Handle();
     // Answers; `more` says whether the connection may carry another request afterwards.
     void Answer(ApiResponse response, bool more);
