@@ -147,6 +147,7 @@ TEST(WatchChanges, AnAcceptedWriteLeavesWhatItsPayloadCarries) {
         {"a UMD text for a line past the fourth", UmdTextJob(Dev(2), 9, u"CAM 2"), {}},
         {"the name", DeviceNameJob(Dev(2), u"Gallery"), {"device_name"}},
         {"a whole configuration", SetAllJob(Dev(2), other), {"border_enable", "umd_text"}},
+        {"a whole configuration cut to one byte", ValueJob(Dev(2), CMD_SET_ALL, 7), {}},
         {"a custom slot", CustomSlotJob(Dev(2), 1), {}},
         {"the network settings", NetworkJob(Dev(2), {10, 0, 0, 9, 255, 0, 0, 0, 10, 0, 0, 1}), {}},
     };
