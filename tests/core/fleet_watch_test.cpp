@@ -4,6 +4,7 @@
 // programs that need port 7000.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -357,8 +358,11 @@ TEST_F(Watching, AWriteToASilentDeviceIsNotHeldUpByItsRead) {
 // waits for the round to end, never longer than about one read's deadline.
 TEST_F(Watching, OtherProgramsGetThePortBetweenRounds) {
     AddDevice(2, "Studio");
-    for (int last = 3; last <= 6; ++last)
-        AddDevice(last, "Gone").silent = true;
+    sim::SimDevice* gone = nullptr;
+    for (int last = 3; last <= 6; ++last) {
+        gone = &AddDevice(last, "Gone");
+        gone->silent = true;
+    }
     StartAll();
     ASSERT_TRUE(Reported(6, Kind::Offline));
 
@@ -373,6 +377,19 @@ TEST_F(Watching, OtherProgramsGetThePortBetweenRounds) {
              return other.Submit(ValueJob(Dev(2), CMD_SET_OUTPUT_LAYOUT, 3)).get().outcome ==
                     FleetOutcome::Accepted;
          }},
+        {"the panel's exchange",
+         [] {
+             HeadlessView view;
+             CKX7214Session session(view);
+             session.Publish();
+             device_entry& studio = session.m_device_list[0];
+             std::memcpy(studio.ip_text, "127.0.0.2", 9);
+             studio.dev_type = 0xA3;
+             studio.dev_addr = 1;
+             session.m_device_index = 0;
+             session.m_device_count = 1;
+             return session.SendValue(CMD_SET_OUTPUT_LAYOUT, 4) == Outcome::Accepted;
+         }},
         {"the panel's search",
          [] {
              HeadlessView view;
@@ -384,12 +401,14 @@ TEST_F(Watching, OtherProgramsGetThePortBetweenRounds) {
     };
     const std::uint32_t bound =
         DeadlineMs(ExchangeKind::ReadAll) + FleetTable::kGraceMs + 200 + 500;
-    for (int turn = 0; turn < 2; ++turn)
-        for (const Taker& t : takers) {
-            const std::uint32_t t0 = platform::TickCount();
-            EXPECT_TRUE(t.succeeds()) << t.program;
-            EXPECT_LT(platform::ElapsedSince(t0), bound) << t.program;
-        }
+    for (const Taker& t : takers) {
+        // A round has just sent its reads: the watch holds the port now.
+        const int reads = ReadsReceived(*gone);
+        ASSERT_TRUE(Eventually([&] { return ReadsReceived(*gone) > reads; }));
+        const std::uint32_t t0 = platform::TickCount();
+        EXPECT_TRUE(t.succeeds()) << t.program;
+        EXPECT_LT(platform::ElapsedSince(t0), bound) << t.program;
+    }
 }
 
 } // namespace
