@@ -43,6 +43,10 @@ std::string PercentDecoded(std::string_view text) {
     return out;
 }
 
+std::optional<std::string> OptionalText(std::optional<std::string_view> text) {
+    return text ? std::optional<std::string>(*text) : std::nullopt;
+}
+
 // HEAD is answered as GET; the server leaves the body out.
 std::string RoutedMethod(const std::string& method) {
     return method == "HEAD" ? "GET" : method;
@@ -114,9 +118,12 @@ std::optional<ApiResponse> HttpFront::Screen(const HttpRequest& head) const {
 ApiResponse HttpFront::Serve(const HttpRequest& request) {
     if (auto answer = Screen(request))
         return *answer;
-    const ApiRequest api_request{RoutedMethod(request.method), DecodedPath(request.target),
+    const ApiRequest api_request{RoutedMethod(request.method),
+                                 DecodedPath(request.target),
                                  std::string(request.Header("Content-Type").value_or("")),
-                                 request.body, QueryValue(request.target, "refresh") == "1"};
+                                 request.body,
+                                 QueryValue(request.target, "refresh") == "1",
+                                 OptionalText(request.Header("Last-Event-ID"))};
     ApiResponse r = m_api.Handle(api_request);
     m_guard.AddCorsHeaders(OriginOf(request), r);
     return r;
