@@ -254,6 +254,8 @@ describe('a service with a token', () => {
     const guarded = await startService(['--token-file', `${dir}/token`, '--to', '127.0.0.5'], 8724);
     try {
       const page = await openPage(context, `${guarded.base}/`);
+      await page.getByLabel('Token').waitFor();
+      await page.screenshot({ path: `${SHOTS}/web-sign-in.png` });
       await page.getByLabel('Token').fill('wrong');
       await page.getByRole('button', { name: 'Sign in' }).click();
       await page.getByText('not the service').waitFor();
