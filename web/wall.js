@@ -156,7 +156,12 @@ export function mountWall(view) {
   (async () => {
     const [geo, list, tallies] = await Promise.all([loadGeometry(), getJson('/api/v1/devices'), loadTallies()]);
     geometry = geo;
-    const devices = Array.isArray(list.json) ? list.json : [];
+    let devices = Array.isArray(list.json) ? list.json : [];
+    // A service that has not searched yet knows no device: one search, as SCANNING would.
+    if (devices.length === 0) {
+      const searched = await getJson('/api/v1/devices?refresh=1');
+      devices = Array.isArray(searched.json) ? searched.json : [];
+    }
     if (devices.length === 0) empty.textContent = 'No device known yet.';
     for (const d of devices) {
       const card = addCard(d);
