@@ -60,6 +60,7 @@ public:
     using Params = std::vector<std::string>;
     ApiResponse OpenApi(const ApiRequest&, const Params&);
     ApiResponse ListDevices(const ApiRequest& request, const Params&);
+    ApiResponse Layouts(const ApiRequest&, const Params&);
     ApiResponse ReadDevice(const ApiRequest&, const Params& p);
     ApiResponse PutSetting(const ApiRequest& request, const Params& p);
     ApiResponse PutUmdText(const ApiRequest& request, const Params& p);

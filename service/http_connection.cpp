@@ -34,6 +34,12 @@ std::string_view View(beast::string_view text) {
     return {text.data(), text.size()};
 }
 
+std::string PeerAddress(const asio::ip::tcp::socket& socket) {
+    beast::error_code ec;
+    const auto peer = socket.remote_endpoint(ec);
+    return ec ? std::string("?") : peer.address().to_string();
+}
+
 std::string PeerText(const asio::ip::tcp::socket& socket) {
     beast::error_code ec;
     const auto peer = socket.remote_endpoint(ec);
@@ -48,7 +54,7 @@ bool ExpectsContinue(const http::request<http::string_body>& head) {
 
 HttpRequest RequestOf(const HttpParser& parser) {
     const auto& m = parser.get();
-    HttpRequest r{std::string(View(m.method_string())), std::string(View(m.target())), {}, {}};
+    HttpRequest r{std::string(View(m.method_string())), std::string(View(m.target())), {}, {}, {}};
     for (const auto& field : m)
         r.headers.emplace_back(View(field.name_string()), View(field.value()));
     if (parser.is_done())
@@ -57,7 +63,14 @@ HttpRequest RequestOf(const HttpParser& parser) {
 }
 
 HttpConnection::HttpConnection(asio::ip::tcp::socket socket, ConnectionHost& host)
-    : m_stream(std::move(socket)), m_host(host), m_peer(PeerText(m_stream.socket())) {}
+    : m_stream(std::move(socket)), m_host(host), m_peer(PeerText(m_stream.socket())),
+      m_peer_address(PeerAddress(m_stream.socket())) {}
+
+HttpRequest HttpConnection::Request() const {
+    HttpRequest r = RequestOf(*m_parser);
+    r.peer = m_peer_address;
+    return r;
+}
 
 HttpConnection::~HttpConnection() {
     m_host.Closed(this);
@@ -97,7 +110,7 @@ void HttpConnection::OnHead(beast::error_code ec) {
                       false);
     if (ec)
         return Unread(ec);
-    if (auto early = m_host.Front().Screen(RequestOf(*m_parser)))
+    if (auto early = m_host.Front().Screen(Request()))
         return Answer(std::move(*early), m_parser->is_done());
     const auto length = m_parser->content_length();
     if (length && *length > HttpLimits::kMaxBody)
@@ -145,7 +158,7 @@ void HttpConnection::Handle() {
     m_waiting_since.reset();
     m_stream.expires_never();
     const bool dispatched = m_host.Dispatch([self = shared_from_this(),
-                                             request = RequestOf(*m_parser)]() mutable {
+                                             request = Request()]() mutable {
         ApiResponse response = self->m_host.Front().Serve(request);
         // The answer is written from the I/O thread, like everything else on the socket.
         asio::post(self->m_stream.get_executor(), [self, response = std::move(response)]() mutable {
@@ -181,8 +194,9 @@ void HttpConnection::Answer(ApiResponse response, bool more) {
     for (const auto& [name, value] : response.headers)
         m_response.insert(name, value);
     m_response.body() = std::move(response.body);
-    // A 204 carries no Content-Length at all.
-    if (m_response.result() != http::status::no_content)
+    // A 204 carries no Content-Length at all; a 304's would have to be the file's own length.
+    if (m_response.result() != http::status::no_content &&
+        m_response.result() != http::status::not_modified)
         m_response.prepare_payload();
     if (head)
         m_response.body().clear(); // Content-Length still says what GET would carry

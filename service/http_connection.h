@@ -71,13 +71,15 @@ private:
     void Linger();
     void Drain();
     void Log(int status, const std::string& summary) const;
+    HttpRequest Request() const;
 
     boost::beast::tcp_stream m_stream;
     boost::beast::flat_buffer m_buffer;
     std::optional<HttpParser> m_parser;
     boost::beast::http::response<boost::beast::http::string_body> m_response;
     ConnectionHost& m_host;
-    std::string m_peer;
+    std::string m_peer;         // address and port, for the log
+    std::string m_peer_address; // what the sign-in counts wrong tokens by
     std::optional<Clock::time_point> m_waiting_since;
     std::array<char, 4096> m_drain{}; // what Linger reads only to drop it
 };

@@ -1,6 +1,6 @@
 #include "service/http_front.h"
 
-#include "service/token.h"
+#include "service/web_page.h"
 
 namespace kx::service {
 namespace {
@@ -64,6 +64,14 @@ std::size_t HttpRequest::HeaderCount(std::string_view name) const {
     return count;
 }
 
+std::vector<std::string_view> HttpRequest::Headers(std::string_view name) const {
+    std::vector<std::string_view> values;
+    for (const auto& [n, value] : headers)
+        if (SameNameIgnoringCase(n, name))
+            values.push_back(value);
+    return values;
+}
+
 std::string DecodedPath(std::string_view target) {
     return PercentDecoded(target.substr(0, target.find('?')));
 }
@@ -84,7 +92,8 @@ std::optional<std::string> QueryValue(std::string_view target, std::string_view 
 }
 
 HttpFront::HttpFront(Api& api, FrontOptions options)
-    : m_api(api), m_options(std::move(options)), m_guard(m_options.guard) {}
+    : m_api(api), m_options(std::move(options)), m_guard(m_options.guard),
+      m_sign_in(m_options.token) {}
 
 RequestOrigin HttpFront::OriginOf(const HttpRequest& request) const {
     RequestOrigin o{request.Header("Host"), request.Header("Origin"),
@@ -94,7 +103,12 @@ RequestOrigin HttpFront::OriginOf(const HttpRequest& request) const {
     return o;
 }
 
-std::optional<ApiResponse> HttpFront::Screen(const HttpRequest& head) const {
+bool HttpFront::FromOwnPage(const HttpRequest& request) const {
+    const RequestOrigin origin = OriginOf(request);
+    return !origin.origin || m_guard.SameOrigin(origin);
+}
+
+std::optional<ApiResponse> HttpFront::Screen(const HttpRequest& head) {
     // Two of them could name different hosts or pages to different readers.
     for (const char* single : {"Host", "Origin", "Authorization", "Content-Type"})
         if (head.HeaderCount(single) > 1)
@@ -102,10 +116,11 @@ std::optional<ApiResponse> HttpFront::Screen(const HttpRequest& head) const {
     const RequestOrigin origin = OriginOf(head);
     if (auto answer = m_guard.Check(origin))
         return answer;
-    if (!m_options.token ||
-        AuthorizationMatches(head.Header("Authorization").value_or(""), *m_options.token))
+    const std::string path = DecodedPath(head.target);
+    if (!IsInterfacePath(path) || path == kSessionPath || m_sign_in.Admits(head, FromOwnPage(head)))
         return std::nullopt;
-    ApiResponse r = ErrorResponse(kUnauthorized, "a valid Authorization: Bearer token is required");
+    ApiResponse r = ErrorResponse(kUnauthorized, "a valid Authorization: Bearer token (or the web "
+                                                 "page's sign-in) is required");
     r.headers.emplace_back("WWW-Authenticate", "Bearer");
     m_guard.AddCorsHeaders(origin, r);
     return r;
@@ -114,10 +129,14 @@ std::optional<ApiResponse> HttpFront::Screen(const HttpRequest& head) const {
 ApiResponse HttpFront::Serve(const HttpRequest& request) {
     if (auto answer = Screen(request))
         return *answer;
-    const ApiRequest api_request{RoutedMethod(request.method), DecodedPath(request.target),
+    const std::string path = DecodedPath(request.target);
+    if (!IsInterfacePath(path))
+        return ServeWebPage(request.method, path, request.Header("If-None-Match"));
+    const ApiRequest api_request{RoutedMethod(request.method), path,
                                  std::string(request.Header("Content-Type").value_or("")),
                                  request.body, QueryValue(request.target, "refresh") == "1"};
-    ApiResponse r = m_api.Handle(api_request);
+    ApiResponse r = path == kSessionPath ? m_sign_in.Handle(request, FromOwnPage(request))
+                                         : m_api.Handle(api_request);
     m_guard.AddCorsHeaders(OriginOf(request), r);
     return r;
 }

@@ -9,6 +9,7 @@ namespace {
 constexpr std::array kRoutes = {
     Route{"GET", "/api/v1/openapi.json", &Api::OpenApi},
     Route{"GET", "/api/v1/devices", &Api::ListDevices},
+    Route{"GET", "/api/v1/layouts", &Api::Layouts},
     Route{"GET", "/api/v1/devices/{ip}", &Api::ReadDevice},
     Route{"PUT", "/api/v1/devices/{ip}/settings/{field}", &Api::PutSetting, RouteBody::Json},
     Route{"PUT", "/api/v1/devices/{ip}/umd/{line}/text", &Api::PutUmdText, RouteBody::Json},

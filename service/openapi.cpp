@@ -10,7 +10,7 @@ constexpr std::string_view kDocument = R"json({
   "info": {
     "title": "kx7214d",
     "version": "1",
-    "description": "Drives KX7214 multiviewers from automation. Every write answers with the device's outcome, and its status says the same: 200 accepted, 409 refused, 504 no answer. JSON bodies are sent with Content-Type: application/json. When the service was started with a token file, every request carries Authorization: Bearer <token>. Requests from web pages (with an Origin header) are answered only for the service's own origin and those given with --allow-origin; the Host must be an address, localhost or a name given with --host."
+    "description": "Drives KX7214 multiviewers from automation. Every write answers with the device's outcome, and its status says the same: 200 accepted, 409 refused, 504 no answer. JSON bodies are sent with Content-Type: application/json. When the service was started with a token file, every request carries Authorization: Bearer <token>, or, from the service's own web page, the session cookie that signing in gave. Requests from web pages (with an Origin header) are answered only for the service's own origin and those given with --allow-origin; the Host must be an address, localhost or a name given with --host."
   },
   "components": {
     "securitySchemes": {"bearer": {"type": "http", "scheme": "bearer"}},
@@ -32,6 +32,27 @@ constexpr std::string_view kDocument = R"json({
         "properties": {
           "index": {"type": "integer"}, "text": {"type": "string", "example": "TRQ-9_127.0.0.2"},
           "ip": {"type": "string"}, "dev_type": {"type": "integer"}, "dev_addr": {"type": "integer"}
+        }
+      },
+      "Rect": {"type": "object", "required": ["left", "top", "width", "height"], "properties": {"left": {"type": "integer"}, "top": {"type": "integer"}, "width": {"type": "integer"}, "height": {"type": "integer"}}},
+      "Layouts": {
+        "type": "object", "required": ["width", "height", "colours", "layouts"],
+        "properties": {
+          "width": {"type": "integer", "example": 540}, "height": {"type": "integer", "example": 300},
+          "colours": {"type": "array", "minItems": 16, "maxItems": 16, "description": "the label colour list: index (umd_back_color, input_back_color ...) to fill colour", "items": {"type": "string", "example": "#0000ff"}},
+          "layouts": {
+            "type": "array", "minItems": 16, "maxItems": 16, "description": "indexed by output_layout",
+            "items": {
+              "type": "object", "required": ["layout", "windows", "lines"],
+              "properties": {
+                "layout": {"type": "integer"},
+                "windows": {"type": "array", "minItems": 4, "maxItems": 4, "description": "input 1 to 4; null when the layout does not show it", "items": {"nullable": true, "allOf": [{"$ref": "#/components/schemas/Rect"}]}},
+                "lines": {"type": "array", "minItems": 4, "maxItems": 4, "description": "input 1 to 4; null when the layout does not show it",
+                  "items": {"type": "object", "nullable": true, "description": "each label's rectangle indexed by the line's position value (umd_position, audio_position, input_position: 0, 1, 2)",
+                    "properties": {"umd": {"type": "array", "items": {"$ref": "#/components/schemas/Rect"}}, "audio": {"type": "array", "items": {"$ref": "#/components/schemas/Rect"}}, "input": {"type": "array", "items": {"$ref": "#/components/schemas/Rect"}}}}}
+              }
+            }
+          }
         }
       },
       "Four": {"type": "array", "minItems": 4, "maxItems": 4, "items": {"type": "integer", "minimum": 0, "maximum": 255}},
@@ -82,6 +103,35 @@ constexpr std::string_view kDocument = R"json({
         "summary": "the devices a search found (cached; refresh=1 searches again)",
         "parameters": [{"name": "refresh", "in": "query", "required": false, "schema": {"type": "integer", "enum": [0, 1]}, "example": 1}],
         "responses": {"200": {"description": "the device list", "content": {"application/json": {"schema": {"type": "array", "items": {"$ref": "#/components/schemas/Device"}}}}}, "401": {"$ref": "#/components/responses/Unauthorized"}, "403": {"$ref": "#/components/responses/Forbidden"}, "421": {"$ref": "#/components/responses/Misdirected"}}
+      }
+    },
+    "/api/v1/layouts": {
+      "get": {
+        "summary": "where each layout places its windows and each line's labels in the 540 x 300 preview, as the desktop panel draws them",
+        "responses": {"200": {"description": "the preview geometry", "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Layouts"}}}}, "401": {"$ref": "#/components/responses/Unauthorized"}, "403": {"$ref": "#/components/responses/Forbidden"}, "421": {"$ref": "#/components/responses/Misdirected"}}
+      }
+    },
+    "/api/v1/session": {
+      "get": {
+        "summary": "whether a token is required and whether this request is signed in; needs no token",
+        "security": [],
+        "responses": {"200": {"description": "the state", "content": {"application/json": {"schema": {"type": "object", "required": ["required", "signed_in"], "properties": {"required": {"type": "boolean"}, "signed_in": {"type": "boolean"}}}}}}, "403": {"$ref": "#/components/responses/Forbidden"}, "421": {"$ref": "#/components/responses/Misdirected"}}
+      },
+      "post": {
+        "summary": "signs a browser in with the token: the session cookie then counts as the token on every request from the service's own page (not from pages of other origins)",
+        "security": [],
+        "requestBody": {"required": true, "content": {"application/json": {"schema": {"type": "object", "required": ["token"], "properties": {"token": {"type": "string"}}}, "example": {"token": "the token"}}}},
+        "responses": {
+          "204": {"description": "signed in; Set-Cookie: kx7214_session=...; HttpOnly; SameSite=Strict; Path=/ (without a token nothing is set and nothing is needed)"},
+          "400": {"$ref": "#/components/responses/BadRequest"}, "401": {"description": "not the service's token", "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Error"}}}},
+          "403": {"$ref": "#/components/responses/Forbidden"}, "415": {"$ref": "#/components/responses/WrongType"}, "421": {"$ref": "#/components/responses/Misdirected"},
+          "429": {"description": "five wrong tokens from this address within a minute; see Retry-After", "headers": {"Retry-After": {"schema": {"type": "integer"}}}, "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Error"}}}}
+        }
+      },
+      "delete": {
+        "summary": "signs out: the session is forgotten and the cookie cleared",
+        "security": [],
+        "responses": {"204": {"description": "signed out"}, "403": {"$ref": "#/components/responses/Forbidden"}, "421": {"$ref": "#/components/responses/Misdirected"}}
       }
     },
     "/api/v1/devices/{ip}": {

@@ -36,11 +36,12 @@ public:
     std::optional<ApiResponse> Check(const RequestOrigin& request) const;
     // The CORS headers that let an allowed page read the answer.
     void AddCorsHeaders(const RequestOrigin& request, ApiResponse& response) const;
+    // True when the Origin names the Host the request was sent to: the service's own page.
+    bool SameOrigin(const RequestOrigin& request) const;
 
 private:
     bool HostServed(std::string_view host) const;
     bool OriginAllowed(std::string_view origin) const;
-    bool SameOrigin(const RequestOrigin& request) const;
 
     GuardOptions m_options;
 };

@@ -8,19 +8,17 @@ namespace {
 constexpr std::string_view kScheme = "Bearer ";
 constexpr std::string_view kBlanks = " \t\r\n";
 
-// Looks at every byte given, whatever it finds; the time depends on the length of the guess
-// alone, which its sender knows anyway. The token must not be empty.
-bool SameInConstantTime(std::string_view given, std::string_view token) {
-    unsigned diff = given.size() == token.size() ? 0u : 1u;
+} // namespace
+
+bool SameInConstantTime(std::string_view given, std::string_view secret) {
+    unsigned diff = given.size() == secret.size() ? 0u : 1u;
     for (std::size_t i = 0; i < given.size(); ++i) {
         const auto a = static_cast<unsigned char>(given[i]);
-        const auto b = static_cast<unsigned char>(token[i % token.size()]);
+        const auto b = static_cast<unsigned char>(secret[i % secret.size()]);
         diff |= static_cast<unsigned>(a ^ b);
     }
     return diff == 0;
 }
-
-} // namespace
 
 std::optional<std::string> LoadToken(const std::filesystem::path& path, std::string& error) {
     std::ifstream in(path, std::ios::binary);

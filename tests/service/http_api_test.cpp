@@ -270,7 +270,7 @@ TEST_F(HttpTest, UnknownDevicesFieldsLinesSlotsAndPathsAre404) {
     EXPECT_EQ(Status(Post(std::string(kDev) + "/custom/0", "")), 404);
     EXPECT_EQ(Status(Post(std::string(kDev) + "/custom/3", "")), 404);
     EXPECT_EQ(Status(Get("/api/v2/devices")), 404);
-    EXPECT_EQ(Status(Get("/")), 404);
+    EXPECT_EQ(Status(Get("/no-such-page")), 404);
     EXPECT_EQ(Status(Get("/api/v1/devices/")), 404);
     EXPECT_TRUE(port.Jobs().empty());
     // A malformed address is bad input rather than an unknown device; bytes that are not

@@ -20,12 +20,6 @@ using Clock = std::chrono::steady_clock;
 
 const std::string kWrite = "/api/v1/devices/127.0.0.2/settings/output_layout";
 
-std::string Request(const std::string& method, const std::string& path, const std::string& headers,
-                    const std::string& body = "") {
-    return method + " " + path + " HTTP/1.1\r\n" + headers +
-           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-}
-
 // A well-behaved client, while others misbehave.
 void ExpectAWriteAnsweredWithinTwoSeconds(std::uint16_t port) {
     const auto t0 = Clock::now();

@@ -77,17 +77,22 @@ TEST_F(HttpTest, EveryDocumentedOperationIsServed) {
             std::string body;
             if (operation.contains("requestBody"))
                 body = operation["requestBody"]["content"]["application/json"]["example"].dump();
-            ASSERT_TRUE(method == "get" || method == "put" || method == "post") << method;
-            const httplib::Result r = method == "get"   ? Get(concrete)
-                                      : method == "put" ? Put(concrete, body)
-                                                        : Post(concrete, body);
+            ASSERT_TRUE(method == "get" || method == "put" || method == "post" ||
+                        method == "delete")
+                << method;
+            const httplib::Result r = method == "get"      ? Get(concrete)
+                                      : method == "put"    ? Put(concrete, body)
+                                      : method == "delete" ? client->Delete(concrete.c_str())
+                                                           : Post(concrete, body);
             ASSERT_TRUE(r) << method << " " << concrete;
             // The example request is carried out: a device answers with its outcome.
-            EXPECT_EQ(r->status, 200) << method << " " << concrete << ": " << r->body;
+            const int success = operation["responses"].contains("200") ? 200 : 204;
+            EXPECT_EQ(r->status, success) << method << " " << concrete << ": " << r->body;
             ++operations;
         }
     }
-    EXPECT_EQ(operations, static_cast<int>(Routes().size()));
+    // The sign-in's three besides the routes.
+    EXPECT_EQ(operations, static_cast<int>(Routes().size()) + 3);
 }
 
 } // namespace

@@ -13,6 +13,13 @@
 
 namespace kx::service::test {
 
+// A request with a Content-Length; `headers` are whole lines, each ending in \r\n.
+inline std::string Request(const std::string& method, const std::string& path,
+                           const std::string& headers, const std::string& body = "") {
+    return method + " " + path + " HTTP/1.1\r\n" + headers +
+           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
 struct RawAnswer {
     int status = -1; // -1: the connection ended without an answer
     std::string head;
