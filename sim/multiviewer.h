@@ -97,6 +97,9 @@ public:
 
     DeviceConfig Config() const;
     void SetConfig(const DeviceConfig& config);
+    // Changes the configuration in place, as the front panel does, never between a request's
+    // reading and writing of it.
+    void EditConfig(const std::function<void(DeviceConfig&)>& edit);
     std::uint32_t Ip() const; // the current address, which CMD_SET_NETWORK may change
     const DeviceOptions& Options() const { return m_options; }
     std::vector<FrameRecord> Frames() const;                         // the last kFrameLimit frames

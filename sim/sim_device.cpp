@@ -27,6 +27,11 @@ void SimDevice::SetConfig(const DeviceConfig& config) {
     m_config = config;
 }
 
+void SimDevice::EditConfig(const std::function<void(DeviceConfig&)>& edit) {
+    std::lock_guard lock(m_mutex);
+    edit(m_config);
+}
+
 std::uint32_t SimDevice::Ip() const {
     return m_ip.load();
 }
