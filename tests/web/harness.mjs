@@ -31,8 +31,8 @@ async function until(check, ms, what) {
 
 // A kx7214-sim process; `frames` collects each frame a device received ("<-" lines).
 export async function startSim(args) {
-  const proc = spawn(`${BUILD}/sim/kx7214-sim`, args, { stdio: ['ignore', 'pipe', 'pipe'] });
-  const sim = { proc, frames: [], announced: 0 };
+  const proc = spawn(`${BUILD}/sim/kx7214-sim`, args, { stdio: ['pipe', 'pipe', 'pipe'] });
+  const sim = { proc, frames: [], answers: [], announced: 0 };
   let out = '';
   proc.stdout.on('data', (chunk) => {
     out += chunk;
@@ -41,6 +41,7 @@ export async function startSim(args) {
     for (const line of lines) {
       const m = /^(\S+) <- \S+ ([0-9A-F ]+)/.exec(line);
       if (m) sim.frames.push({ device: m[1], hex: m[2].trim() });
+      else if (/^(ok|error)\b/.test(line)) sim.answers.push(line);
     }
   });
   proc.stderr.on('data', (chunk) => {
@@ -51,6 +52,12 @@ export async function startSim(args) {
   await sleep(100);
   sim.waitFrame = (device, prefix, ms = 2000) =>
     until(() => sim.frames.find((f) => f.device === device && f.hex.startsWith(prefix)), ms, `a frame ${prefix} at ${device}`);
+  // A run-time command, as at the device's front panel (sim/control.h); resolves to its answer.
+  sim.command = async (line) => {
+    const before = sim.answers.length;
+    proc.stdin.write(`${line}\n`);
+    return until(() => sim.answers[before], 2000, `the answer to "${line}"`);
+  };
   sim.stop = () => stop(proc);
   return sim;
 }

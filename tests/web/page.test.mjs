@@ -13,6 +13,8 @@ import {
 
 const SHOTS = process.env.KX_WEB_SCREENSHOTS || `${BUILD}/web-screenshots`;
 const TSL_PORT = 8900;
+// How often the service reads every device to notice changes made at the device itself.
+const WATCH_MS = 1000;
 // Set commands as the device receives them: address byte 01, type A3, then command and value.
 const HEAD = 'A5 6C 15 00 A3 01 01 00 00 00 00 00 00 00 00 00';
 const LAYOUT_12 = `${HEAD} 94 0C 6B 02 AE`;
@@ -33,9 +35,9 @@ async function openDevice(ip, group) {
   return page;
 }
 
-async function tabUntil(page, predicate, limit = 80) {
+async function tabUntil(page, predicate, { back = false, limit = 80 } = {}) {
   for (let i = 0; i < limit; i++) {
-    await page.keyboard.press('Tab');
+    await page.keyboard.press(back ? 'Shift+Tab' : 'Tab');
     if (await page.evaluate(predicate)) return;
   }
   throw new Error('the keyboard never reached the control');
@@ -198,8 +200,7 @@ describe('device view', () => {
     await page.keyboard.press('ArrowRight');
     const to = (from + 1) % 16;
     await fleet.waitFrame('127.0.0.3', `${HEAD} 94 ${to.toString(16).toUpperCase().padStart(2, '0')}`);
-    await page.keyboard.press('Shift+Tab');
-    await tabUntil(page, () => document.activeElement?.getAttribute('aria-selected') === 'true', 20);
+    await tabUntil(page, () => document.activeElement?.getAttribute('aria-selected') === 'true', { back: true });
     await page.keyboard.press('ArrowRight');
     await tabUntil(page, () => document.activeElement?.getAttribute('aria-label') === 'Input 2 label');
     await page.keyboard.type('KEYS');
@@ -220,6 +221,18 @@ describe('live updates', () => {
     assert.equal(r.status, 200);
     await until(async () => /^Layout 13 /.test(await drawing.getAttribute('aria-label')), 1000, 'the new layout on the wall');
     assert.ok(Date.now() - sent < 1000);
+    await page.close();
+  });
+
+  test('a change made on the simulated device itself appears once the watch reads it', async () => {
+    const page = await openPage(context, `${service.base}/`);
+    await page.waitForSelector('.wall[data-drawn="true"]');
+    await page.waitForFunction(() => document.getElementById('stream-state').textContent === 'live');
+    const drawing = page.locator('.card[data-ip="127.0.0.2"] svg');
+    assert.match(await fleet.command('umd 127.0.0.2 3 FRONT'), /^ok/);
+    const changed = Date.now();
+    await until(async () => /Input 4: FRONT/.test(await drawing.getAttribute('aria-label')), WATCH_MS + 1000, 'the front-panel change');
+    assert.ok(Date.now() - changed < WATCH_MS + 1000);
     await page.close();
   });
 
