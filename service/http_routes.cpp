@@ -34,14 +34,14 @@ std::vector<std::string_view> Segments(std::string_view path) {
     }
 }
 
+} // namespace
+
 std::string_view Trimmed(std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos)
         return {};
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
-
-} // namespace
 
 std::span<const Route> Routes() {
     return kRoutes;

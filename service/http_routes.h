@@ -27,6 +27,8 @@ std::span<const Route> Routes();
 // The {name} segments' values in order, or nothing when the path does not fit the pattern.
 std::optional<std::vector<std::string>> MatchPath(std::string_view pattern, std::string_view path);
 
+// The text without the spaces and tabs around it, as header values and their parts are read.
+std::string_view Trimmed(std::string_view text);
 // The media type of a Content-Type value, in lower case and without its parameters.
 std::string MediaType(std::string_view content_type);
 // Why a body labelled `media_type` is refused for the route, or nothing when it is taken.

@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
         std::cerr << "kx7214d: " << error << "\n";
         return kExitUnavailable;
     }
-    kx::platform::Log("kx7214d: listening on http://%s:%u/api/v1/\n",
+    kx::platform::Log("kx7214d: listening on http://%s:%u/ (the web page; the interface under "
+                      "/api/v1/)\n",
                       DottedQuad(cl->listen.ip).c_str(), unsigned{service.HttpPort()});
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

@@ -22,13 +22,6 @@ constexpr std::string_view kCookie = "kx7214_session";
 // pages from sending it; HttpOnly keeps it from the page's own scripts.
 constexpr std::string_view kCookieAttributes = "; HttpOnly; SameSite=Strict; Path=/";
 
-std::string_view Trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // Every value of the session cookie the request carries ("Cookie: a=1; kx7214_session=...").
 std::vector<std::string_view> SessionIds(const HttpRequest& request) {
     std::vector<std::string_view> ids;

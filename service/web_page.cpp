@@ -22,13 +22,6 @@ constexpr std::string_view kContentSecurityPolicy =
     "default-src 'self'; img-src 'self' data:; style-src 'self'; script-src 'self'; "
     "connect-src 'self'; frame-ancestors 'none'";
 
-std::string_view Trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // If-None-Match is a list of validators or "*", compared weakly: W/"x" names the same bytes.
 bool HoldsCurrent(std::string_view header, std::string_view etag) {
     while (!header.empty()) {

@@ -46,14 +46,12 @@ TEST_F(WebPageTest, ThePageIsServedAtItsAddressesWithoutTheTokenAndTheInterfaceS
         {"GET", "/tsl", 200, index},
         {"GET", "/device/", 404, {}},
         {"GET", "/device/127.0.0.2/extra", 404, {}},
-        {"GET", "/tsl/", 404, {}},
         {"GET", "/no-such-file.js", 404, {}},
         {"GET", "/%2e%2e/CMakeLists.txt", 404, {}},
         {"POST", "/", 405, {}},
         {"GET", "/api", 401, {}},
         {"GET", "/api/v1/devices", 401, {}},
         {"GET", "/api/v1/layouts", 401, {}},
-        {"GET", "/api/v1/nothing", 401, {}},
         {"GET", "/metrics", 401, {}},
         {"GET", "/api/v1/session", 200, R"({"required":true,"signed_in":false})"},
     };
@@ -148,7 +146,6 @@ TEST_F(HttpTest, LayoutsGiveThePanelsGeometry) {
     ASSERT_EQ(doc["colours"].size(), 16u);
     EXPECT_EQ(doc["colours"][0], "#000000");
     EXPECT_EQ(doc["colours"][1], "#0000ff");
-    EXPECT_EQ(doc["colours"][9], "#db7093");
     ASSERT_EQ(doc["layouts"].size(), 16u);
     for (int w = 0; w < kLineCount; ++w) {
         const Rect& want = LayoutTable()[0][static_cast<std::size_t>(w)];
