@@ -43,6 +43,10 @@ std::string PercentDecoded(std::string_view text) {
     return out;
 }
 
+std::optional<std::string> OptionalText(std::optional<std::string_view> text) {
+    return text ? std::optional<std::string>(*text) : std::nullopt;
+}
+
 // HEAD is answered as GET; the server leaves the body out.
 std::string RoutedMethod(const std::string& method) {
     return method == "HEAD" ? "GET" : method;
@@ -132,9 +136,12 @@ ApiResponse HttpFront::Serve(const HttpRequest& request) {
     const std::string path = DecodedPath(request.target);
     if (!IsInterfacePath(path))
         return ServeWebPage(request.method, path, request.Header("If-None-Match"));
-    const ApiRequest api_request{RoutedMethod(request.method), path,
+    const ApiRequest api_request{RoutedMethod(request.method),
+                                 path,
                                  std::string(request.Header("Content-Type").value_or("")),
-                                 request.body, QueryValue(request.target, "refresh") == "1"};
+                                 request.body,
+                                 QueryValue(request.target, "refresh") == "1",
+                                 OptionalText(request.Header("Last-Event-ID"))};
     ApiResponse r = path == kSessionPath ? m_sign_in.Handle(request, FromOwnPage(request))
                                          : m_api.Handle(api_request);
     m_guard.AddCorsHeaders(OriginOf(request), r);

@@ -13,7 +13,9 @@ Service::Service(DevicePort& port, ServiceOptions options)
     : m_options(std::move(options)),
       m_labels(ListensForTsl(m_options.tsl) ? std::make_unique<LabelSender>(port) : nullptr),
       m_tsl(m_labels ? std::make_unique<TslListener>(m_options.map, *m_labels) : nullptr),
-      m_api(port, m_labels.get()), m_http(m_api, m_options.http) {}
+      m_api(port, m_labels.get(), m_events, m_metrics), m_http(m_api, m_options.http, m_metrics) {
+    m_metrics.SetEventClients([this] { return m_events.Clients(); });
+}
 
 Service::~Service() {
     m_http.Stop();

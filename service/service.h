@@ -1,6 +1,7 @@
 #pragma once
 // kx7214d put together: the HTTP interface and, when a mapping is given, the TSL listener
-// with its label sender, all in front of one device port.
+// with its label sender, all in front of one device port; the live events and the counters
+// that every part reports to.
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,8 +9,10 @@
 #include "service/api.h"
 #include "service/device_port.h"
 #include "service/display_map.h"
+#include "service/event_hub.h"
 #include "service/http_server.h"
 #include "service/label_sender.h"
+#include "service/metrics.h"
 #include "service/tsl_listener.h"
 
 namespace kx::service {
@@ -32,8 +35,15 @@ public:
     std::uint16_t TslUdpPort() const { return m_tsl ? m_tsl->UdpPort() : 0; }
     std::uint16_t TslTcpPort() const { return m_tsl ? m_tsl->TcpPort() : 0; }
 
+    // What the parts report to. Both outlive the listeners; whatever else publishes or counts
+    // (the device port) must stop before the Service goes.
+    EventHub& Events() { return m_events; }
+    Metrics& Counters() { return m_metrics; }
+
 private:
     ServiceOptions m_options;
+    EventHub m_events;
+    Metrics m_metrics;
     std::unique_ptr<LabelSender> m_labels;
     std::unique_ptr<TslListener> m_tsl;
     Api m_api;

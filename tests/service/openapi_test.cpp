@@ -5,6 +5,7 @@
 #include "service/http_routes.h"
 #include "service/openapi.h"
 #include "tests/service/http_fixture.h"
+#include "tests/service/raw_http.h"
 
 namespace kx::service::test {
 namespace {
@@ -80,6 +81,16 @@ TEST_F(HttpTest, EveryDocumentedOperationIsServed) {
             ASSERT_TRUE(method == "get" || method == "put" || method == "post" ||
                         method == "delete")
                 << method;
+            if (operation["responses"]["200"]["content"].contains("text/event-stream")) {
+                // A stream never ends: its head says whether it is served.
+                RawConnection stream(service->HttpPort());
+                EXPECT_EQ(
+                    stream.Exchange("GET " + concrete + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
+                        .status,
+                    200);
+                ++operations;
+                continue;
+            }
             const httplib::Result r = method == "get"      ? Get(concrete)
                                       : method == "put"    ? Put(concrete, body)
                                       : method == "delete" ? client->Delete(concrete.c_str())
