@@ -21,7 +21,7 @@ std::optional<std::uint8_t> ParseAudioPosition(const std::string& text, std::str
         return kAudioLeft;
     if (text == "right" || text == "2")
         return kAudioRight;
-    error = "VALUE for audio_postion must be left or right (0 or 2), not '" + text + "'";
+    error = "VALUE for audio_position must be left or right (0 or 2), not '" + text + "'";
     return std::nullopt;
 }
 

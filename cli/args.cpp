@@ -49,7 +49,7 @@ void DefineRaw(CLI::App& app, Args& args, Grammar& g) {
 void DefineSettings(CLI::App& app, Args& args, Grammar& g) {
     auto* set = app.add_subcommand("set", "send the set command of one configuration field");
     set->add_option("FIELD", args.field, "field name as read prints it")->required();
-    set->add_option("VALUE", args.value, "option index; left or right for audio_postion")
+    set->add_option("VALUE", args.value, "option index; left or right for audio_position")
         ->required();
     set->add_option("--line", args.line_option, "input 0..3 of a per-input field")->type_name("N");
     g.subcommands.push_back({set, RunSet});

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Refusable(
         [&] { Expect(kx::service::ParseSettingBody(layout, body).value < layout.option_count); });
     Refusable([&] {
-        const auto v = kx::service::ParseSettingBody(*kx::FindSetting("audio_postion"), body);
+        const auto v = kx::service::ParseSettingBody(*kx::FindSetting("audio_position"), body);
         Expect((v.value == 0 || v.value == 2) && v.line < kx::kLineCount);
     });
     Refusable([&] { Expect(kx::service::ParseUmdTextBody(body).size() <= kx::kUmdTextMaxUnits); });

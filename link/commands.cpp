@@ -3,12 +3,17 @@
 #include <array>
 
 #include "link/config_layout.h"
+#include "model/field_names.h"
 #include "model/record.h"
 
 namespace kx {
 namespace {
 
-#define KX_FIELD(f) #f, static_cast < std::ptrdiff_t>(offsetof(kx7214_page_data, kx7214_##f))
+// A setting's exposed name and the record member it writes; the members keep the device
+// record's own spelling, which for the three positions is not the name people read.
+#define KX_FIELD_AS(name, f)                                                                       \
+    name, static_cast<std::ptrdiff_t>(offsetof(kx7214_page_data, kx7214_##f))
+#define KX_FIELD(f) KX_FIELD_AS(#f, f)
 
 using enum PayloadShape;
 using EK = ExchangeKind;
@@ -27,7 +32,7 @@ constexpr std::array kCommands = {
     CommandInfo{CMD_SET_UMD_ENABLE, "CMD_SET_UMD_ENABLE", LineValue, EK::LineValue, true,
                 KX_FIELD(umd_enable), kUmdLine + kUmdEnable, kUmdStride, 2},
     CommandInfo{CMD_SET_UMD_POSITION, "CMD_SET_UMD_POSITION", LineValue, EK::LineValue, true,
-                KX_FIELD(umd_postion), kUmdLine + kUmdPosition, kUmdStride, 3},
+                KX_FIELD_AS("umd_position", umd_postion), kUmdLine + kUmdPosition, kUmdStride, 3},
     CommandInfo{CMD_SET_UMD_TEXT_COLOR, "CMD_SET_UMD_TEXT_COLOR", LineValue, EK::LineValue, true,
                 KX_FIELD(umd_text_color), kUmdLine + kUmdTextColor, kUmdStride, 16},
     CommandInfo{CMD_SET_UMD_BACK_COLOR, "CMD_SET_UMD_BACK_COLOR", LineValue, EK::LineValue, true,
@@ -37,7 +42,8 @@ constexpr std::array kCommands = {
                 KX_FIELD(audio_enable), kAudio + kAudioEnable, kAudioStride, 2},
     // The device takes 0 (Left) and 2 (Right); three values keep 1 readable as Right.
     CommandInfo{CMD_SET_AUDIO_POSITION, "CMD_SET_AUDIO_POSITION", LineValue, EK::LineValue, true,
-                KX_FIELD(audio_postion), kAudio + kAudioPosition, kAudioStride, 3},
+                KX_FIELD_AS("audio_position", audio_postion), kAudio + kAudioPosition, kAudioStride,
+                3},
     CommandInfo{CMD_SET_AUDIO_TRANSPARENCY, "CMD_SET_AUDIO_TRANSPARENCY", LineValue, EK::LineValue,
                 true, KX_FIELD(audio_transparency), kAudio + kAudioTransparency, kAudioStride, 3},
     CommandInfo{CMD_SET_AUDIO_COMBINATION, "CMD_SET_AUDIO_COMBINATION", LineValue, EK::LineValue,
@@ -51,7 +57,8 @@ constexpr std::array kCommands = {
     CommandInfo{CMD_SET_INPUT_BACK_COLOR, "CMD_SET_INPUT_BACK_COLOR", LineValue, EK::LineValue,
                 true, KX_FIELD(input_back_color), kInput + kInputBackColor, kInputStride, 16},
     CommandInfo{CMD_SET_INPUT_POSITION, "CMD_SET_INPUT_POSITION", LineValue, EK::LineValue, true,
-                KX_FIELD(input_postion), kInput + kInputPosition, kInputStride, 3},
+                KX_FIELD_AS("input_position", input_postion), kInput + kInputPosition, kInputStride,
+                3},
     CommandInfo{CMD_SAVE_CUSTOM, "CMD_SAVE_CUSTOM", Value, EK::Value, false, {}},
     CommandInfo{CMD_SET_BORDER_ENABLE, "CMD_SET_BORDER_ENABLE", Value, EK::Value, true,
                 KX_FIELD(border_enable), kBorderEnable, 0, 2},
@@ -60,6 +67,7 @@ constexpr std::array kCommands = {
 };
 
 #undef KX_FIELD
+#undef KX_FIELD_AS
 
 } // namespace
 
@@ -92,8 +100,9 @@ const CommandInfo* FindCommand(std::uint8_t code) {
 }
 
 const CommandInfo* FindSetting(std::string_view field) {
+    const std::string_view name = CurrentFieldName(field);
     for (const auto& c : kCommands)
-        if (c.IsSetting() && c.field == field)
+        if (c.IsSetting() && c.field == name)
             return &c;
     return nullptr;
 }

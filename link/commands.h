@@ -59,9 +59,10 @@ struct CommandInfo {
     PayloadShape shape;
     ExchangeKind exchange;
     bool auto_only; // sent by a page only in Auto Apply
-    // Single settings only: the record field (name without the kx7214_ prefix), its offset
-    // in the record, its place in the configuration block (plus line * block_stride for the
-    // per-input ones) and how many entries its option list has.
+    // Single settings only: the field's name as the configuration JSON gives it (the record
+    // member without its kx7214_ prefix, the positions spelled right), its offset in the record,
+    // its place in the configuration block (plus line * block_stride for the per-input ones) and
+    // how many entries its option list has.
     std::string_view field;
     std::ptrdiff_t record_offset = kNoField;
     std::size_t block_offset = 0;
@@ -75,6 +76,7 @@ struct CommandInfo {
 
 std::span<const CommandInfo> Commands();
 const CommandInfo* FindCommand(std::uint8_t code);
+// By the field's name; a deprecated spelling finds the same setting.
 const CommandInfo* FindSetting(std::string_view field);
 
 // Length of the whole request frame for a payload of the given shape; texts and names vary

@@ -25,16 +25,16 @@ void AddRecord(nlohmann::ordered_json& j, const kx7214_page_data& r) {
     j["border_enable"] = r.kx7214_border_enable;
     j["output_layout"] = r.kx7214_output_layout;
     j["umd_enable"] = Four(r.kx7214_umd_enable);
-    j["umd_postion"] = Four(r.kx7214_umd_postion);
+    j["umd_position"] = Four(r.kx7214_umd_postion);
     j["umd_text_color"] = Four(r.kx7214_umd_text_color);
     j["umd_back_color"] = Four(r.kx7214_umd_back_color);
     j["audio_enable"] = Four(r.kx7214_audio_enable);
-    j["audio_postion"] = Four(r.kx7214_audio_postion);
+    j["audio_position"] = Four(r.kx7214_audio_postion);
     j["audio_transparency"] = Four(r.kx7214_audio_transparency);
     j["audio_combination"] = Four(r.kx7214_audio_combination);
     j["audio_in_ch"] = Four(r.kx7214_audio_in_ch);
     j["input_enable"] = Four(r.kx7214_input_enable);
-    j["input_postion"] = Four(r.kx7214_input_postion);
+    j["input_position"] = Four(r.kx7214_input_postion);
     j["input_text_color"] = Four(r.kx7214_input_text_color);
     j["input_back_color"] = Four(r.kx7214_input_back_color);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The decoded configuration as JSON: every record field by its name without the model
-// prefix, in record order, then the texts and the device's status.
+// prefix (the position fields spelled umd_position, audio_position and input_position), in
+// record order, then the texts and the device's status.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -38,7 +39,8 @@ struct ConfigChecks {
 // values. The keys that only report the device (firmware_version, control_mode,
 // output_status, auto_or_manual_status) are accepted when well formed and change nothing. An
 // unknown key, a wrong type, a list of other than four entries or a refused value fails the
-// whole document with `error` naming the key, and then nothing is stored.
+// whole document with `error` naming the key, and then nothing is stored. A field's deprecated
+// spelling is read like its current name; a document giving both fails, naming the two.
 bool ConfigFromJson(const nlohmann::json& doc, const ConfigChecks& checks, SessionState& state,
                     std::string& error);
 

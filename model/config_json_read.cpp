@@ -2,6 +2,7 @@
 #include <array>
 
 #include "model/config_json.h"
+#include "model/field_names.h"
 #include "model/json_check.h"
 #include "platform/text.h"
 
@@ -29,26 +30,27 @@ constexpr std::array kScalars = {
 
 constexpr std::array kLineFields = {
     LineField{"umd_enable", &kx7214_page_data::kx7214_umd_enable},
-    LineField{"umd_postion", &kx7214_page_data::kx7214_umd_postion},
+    LineField{"umd_position", &kx7214_page_data::kx7214_umd_postion},
     LineField{"umd_text_color", &kx7214_page_data::kx7214_umd_text_color},
     LineField{"umd_back_color", &kx7214_page_data::kx7214_umd_back_color},
     LineField{"audio_enable", &kx7214_page_data::kx7214_audio_enable},
-    LineField{"audio_postion", &kx7214_page_data::kx7214_audio_postion},
+    LineField{"audio_position", &kx7214_page_data::kx7214_audio_postion},
     LineField{"audio_transparency", &kx7214_page_data::kx7214_audio_transparency},
     LineField{"audio_combination", &kx7214_page_data::kx7214_audio_combination},
     LineField{"audio_in_ch", &kx7214_page_data::kx7214_audio_in_ch},
     LineField{"input_enable", &kx7214_page_data::kx7214_input_enable},
-    LineField{"input_postion", &kx7214_page_data::kx7214_input_postion},
+    LineField{"input_position", &kx7214_page_data::kx7214_input_postion},
     LineField{"input_text_color", &kx7214_page_data::kx7214_input_text_color},
     LineField{"input_back_color", &kx7214_page_data::kx7214_input_back_color},
 };
 
 constexpr unsigned kByteMax = 255;
 
-std::uint8_t Value(const json& value, std::string_view name, const ConfigChecks& checks) {
-    const std::string where = "\"" + std::string(name) + "\"";
+// `key` as the document spells it, so that an error points at what the sender wrote.
+std::uint8_t Value(const json& value, std::string_view key, const ConfigChecks& checks) {
+    const std::string where = "\"" + std::string(key) + "\"";
     const auto v = static_cast<std::uint8_t>(json_check::Integer(value, kByteMax, where));
-    if (auto refused = checks.value(name, v))
+    if (auto refused = checks.value(CurrentFieldName(key), v))
         throw Check{where + ": " + *refused};
     return v;
 }
@@ -77,17 +79,35 @@ void CheckReportKey(const json& doc, std::string_view key, bool text) {
         throw Check{"\"" + std::string(key) + "\" must be " + (text ? "text" : "a number")};
 }
 
+// The field under its current name, or under its deprecated spelling.
+json::const_iterator FindField(const json& doc, std::string_view name) {
+    if (const auto it = doc.find(name); it != doc.end())
+        return it;
+    for (const FieldAlias& a : DeprecatedFieldNames())
+        if (a.name == name)
+            return doc.find(a.old_name);
+    return doc.end();
+}
+
+// Two spellings of one field could carry different values; neither may silently win.
+void CheckAliases(const json& doc) {
+    for (const FieldAlias& a : DeprecatedFieldNames())
+        if (doc.contains(a.old_name) && doc.contains(a.name))
+            throw Check{"\"" + std::string(a.old_name) + "\" and \"" + std::string(a.name) +
+                        "\" name the same field: give only \"" + std::string(a.name) + "\""};
+}
+
 void StoreRecord(const json& doc, const ConfigChecks& checks, kx7214_page_data& r) {
     for (const auto& f : kScalars)
         if (const auto it = doc.find(f.name); it != doc.end())
             r.*f.field = Value(*it, f.name, checks);
     for (const auto& f : kLineFields) {
-        const auto it = doc.find(f.name);
+        const auto it = FindField(doc, f.name);
         if (it == doc.end())
             continue;
-        const json& list = FourEntries(*it, f.name);
+        const json& list = FourEntries(*it, it.key());
         for (std::size_t i = 0; i < kLineCount; ++i)
-            (r.*f.field)[i] = Value(list[i], f.name, checks);
+            (r.*f.field)[i] = Value(list[i], it.key(), checks);
     }
 }
 
@@ -106,16 +126,18 @@ void CheckKeys(const json& doc) {
         throw Check{"the configuration must be a JSON object"};
     for (const auto& item : doc.items()) {
         const std::string& key = item.key();
+        const std::string_view field = CurrentFieldName(key);
         const bool known = std::any_of(kScalars.begin(), kScalars.end(),
                                        [&](const ScalarField& f) { return f.name == key; }) ||
                            std::any_of(kLineFields.begin(), kLineFields.end(),
-                                       [&](const LineField& f) { return f.name == key; }) ||
+                                       [&](const LineField& f) { return f.name == field; }) ||
                            key == "device_name" || key == "umd_text" || key == "firmware_version" ||
                            key == "control_mode" || key == "output_status" ||
                            key == "auto_or_manual_status";
         if (!known)
             throw Check{"unknown key \"" + key + "\""};
     }
+    CheckAliases(doc);
     CheckReportKey(doc, "firmware_version", true);
     CheckReportKey(doc, "output_status", true);
     CheckReportKey(doc, "control_mode", false);

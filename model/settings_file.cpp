@@ -55,7 +55,7 @@ std::vector<Entry> Entries(SessionState& state) {
         const int n = i + 1;
         AddByte(out, kOverlay, LineKey(u"Umd_Enable_Line_", n), "umd_enable",
                 r.kx7214_umd_enable[i]);
-        AddByte(out, kOverlay, LineKey(u"Umd_Postion_Line_", n), "umd_postion",
+        AddByte(out, kOverlay, LineKey(u"Umd_Postion_Line_", n), "umd_position",
                 r.kx7214_umd_postion[i]);
         AddByte(out, kOverlay, LineKey(u"Umd_Text_Color_Line_", n), "umd_text_color",
                 r.kx7214_umd_text_color[i]);
@@ -68,7 +68,7 @@ std::vector<Entry> Entries(SessionState& state) {
         const int n = i + 1;
         AddByte(out, kAudio, LineKey(u"Audio_Enable_Line_", n), "audio_enable",
                 r.kx7214_audio_enable[i]);
-        AddByte(out, kAudio, LineKey(u"Audio_Postion_Line_", n), "audio_postion",
+        AddByte(out, kAudio, LineKey(u"Audio_Postion_Line_", n), "audio_position",
                 r.kx7214_audio_postion[i]);
         AddByte(out, kAudio, LineKey(u"Audio_In_Ch_Line_", n), "audio_in_ch",
                 r.kx7214_audio_in_ch[i]);
@@ -77,7 +77,7 @@ std::vector<Entry> Entries(SessionState& state) {
         const int n = i + 1;
         AddByte(out, kInput, LineKey(u"Input_Enable_Line_", n), "input_enable",
                 r.kx7214_input_enable[i]);
-        AddByte(out, kInput, LineKey(u"Input_Postion_Line_", n), "input_postion",
+        AddByte(out, kInput, LineKey(u"Input_Postion_Line_", n), "input_position",
                 r.kx7214_input_postion[i]);
         AddByte(out, kInput, LineKey(u"Input_Text_Color_Line_", n), "input_text_color",
                 r.kx7214_input_text_color[i]);

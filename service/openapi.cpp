@@ -65,16 +65,19 @@ constexpr std::string_view kDocument = R"json({
           "border_color": {"type": "integer", "minimum": 0, "maximum": 3},
           "border_enable": {"type": "integer", "minimum": 0, "maximum": 1},
           "output_layout": {"type": "integer", "minimum": 0, "maximum": 15},
-          "umd_enable": {"$ref": "#/components/schemas/Four"}, "umd_postion": {"$ref": "#/components/schemas/Four"},
+          "umd_enable": {"$ref": "#/components/schemas/Four"}, "umd_position": {"$ref": "#/components/schemas/Four"},
           "umd_text_color": {"$ref": "#/components/schemas/Four"}, "umd_back_color": {"$ref": "#/components/schemas/Four"},
-          "audio_enable": {"$ref": "#/components/schemas/Four"}, "audio_postion": {"$ref": "#/components/schemas/Four"},
+          "audio_enable": {"$ref": "#/components/schemas/Four"}, "audio_position": {"$ref": "#/components/schemas/Four"},
           "audio_transparency": {"$ref": "#/components/schemas/Four"}, "audio_combination": {"$ref": "#/components/schemas/Four"},
           "audio_in_ch": {"$ref": "#/components/schemas/Four"},
-          "input_enable": {"$ref": "#/components/schemas/Four"}, "input_postion": {"$ref": "#/components/schemas/Four"},
+          "input_enable": {"$ref": "#/components/schemas/Four"}, "input_position": {"$ref": "#/components/schemas/Four"},
           "input_text_color": {"$ref": "#/components/schemas/Four"}, "input_back_color": {"$ref": "#/components/schemas/Four"},
           "device_name": {"type": "string", "maxLength": 16},
           "umd_text": {"type": "array", "minItems": 4, "maxItems": 4, "items": {"type": "string", "maxLength": 16}},
-          "control_mode": {"type": "integer"}, "output_status": {"type": "string"}
+          "control_mode": {"type": "integer"}, "output_status": {"type": "string"},
+          "umd_postion": {"allOf": [{"$ref": "#/components/schemas/Four"}], "deprecated": true, "description": "the old spelling of umd_position: still read, never returned; not together with umd_position"},
+          "audio_postion": {"allOf": [{"$ref": "#/components/schemas/Four"}], "deprecated": true, "description": "the old spelling of audio_position: still read, never returned; not together with audio_position"},
+          "input_postion": {"allOf": [{"$ref": "#/components/schemas/Four"}], "deprecated": true, "description": "the old spelling of input_position: still read, never returned; not together with input_position"}
         }
       }
     },
@@ -150,7 +153,7 @@ constexpr std::string_view kDocument = R"json({
       "put": {
         "summary": "one setting; per-input fields also name the line",
         "parameters": [{"$ref": "#/components/parameters/ip"},
-          {"name": "field", "in": "path", "required": true, "description": "a field name of kx7214ctl set", "schema": {"type": "string", "enum": ["output_format", "border_color", "output_layout", "border_enable", "umd_enable", "umd_postion", "umd_text_color", "umd_back_color", "audio_enable", "audio_postion", "audio_transparency", "audio_combination", "audio_in_ch", "input_enable", "input_text_color", "input_back_color", "input_postion"]}, "example": "output_layout"}],
+          {"name": "field", "in": "path", "required": true, "description": "a field name of kx7214ctl set; the old spellings umd_postion, audio_postion and input_postion are still taken", "schema": {"anyOf": [{"type": "string", "enum": ["output_format", "border_color", "output_layout", "border_enable", "umd_enable", "umd_position", "umd_text_color", "umd_back_color", "audio_enable", "audio_position", "audio_transparency", "audio_combination", "audio_in_ch", "input_enable", "input_text_color", "input_back_color", "input_position"]}, {"type": "string", "enum": ["umd_postion", "audio_postion", "input_postion"], "deprecated": true}]}, "example": "output_layout"}],
         "requestBody": {"required": true, "content": {"application/json": {"schema": {"type": "object", "required": ["value"], "additionalProperties": false, "properties": {"value": {"type": "integer", "minimum": 0}, "line": {"type": "integer", "minimum": 0, "maximum": 3}}}, "example": {"value": 12}}}},
         "responses": {"200": {"$ref": "#/components/responses/Written"}, "400": {"$ref": "#/components/responses/BadRequest"}, "401": {"$ref": "#/components/responses/Unauthorized"}, "403": {"$ref": "#/components/responses/Forbidden"}, "421": {"$ref": "#/components/responses/Misdirected"}, "404": {"$ref": "#/components/responses/NotFound"}, "413": {"$ref": "#/components/responses/TooLarge"}, "429": {"$ref": "#/components/responses/Busy"}, "409": {"$ref": "#/components/responses/Refused"}, "503": {"$ref": "#/components/responses/Unavailable"}, "504": {"$ref": "#/components/responses/NoAnswer"}, "415": {"$ref": "#/components/responses/WrongType"}}
       }

@@ -57,7 +57,7 @@ std::u16string CheckedText(const json& doc, const char* key,
 // The device takes 0 for Left and 2 for Right; 1 is only the desktop list's index for Right.
 std::uint8_t AudioPosition(unsigned value) {
     if (value != kAudioLeft && value != kAudioRight)
-        throw BodyError{"\"value\" for audio_postion must be 0 (left) or 2 (right)"};
+        throw BodyError{"\"value\" for audio_position must be 0 (left) or 2 (right)"};
     return static_cast<std::uint8_t>(value);
 }
 

@@ -100,7 +100,7 @@ TEST_F(FleetCli, EveryCommandReachesEachDeviceWithItsOwnAddressByte) {
         {{"set", "output_layout", "12"},
          {0xA5, 0x6C, 0x15, 0x00, 0xA3, 0x10, 0x01, 0,    0,    0,   0,
           0,    0,    0,    0,    0,    0x94, 0x0C, 0x7A, 0x02, 0xAE}},
-        {{"set", "audio_postion", "right", "--line", "3"},
+        {{"set", "audio_position", "right", "--line", "3"},
          {0xA5, 0x6C, 0x16, 0x00, 0xA3, 0x10, 0x01, 0,    0,    0,    0,
           0,    0,    0,    0,    0,    0x9B, 0x03, 0x02, 0x7B, 0x02, 0xAE}},
         {{"umd-text", "1", "Cam"},

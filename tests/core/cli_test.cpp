@@ -117,7 +117,7 @@ TEST_F(CliTest, UsageErrorsExit64WithOneLineAndSendNothing) {
         {"--device", "127.0.0.2", "--dev-addr", "1", "set", "umd_enable", "1"},
         {"--device", "127.0.0.2", "--dev-addr", "1", "set", "umd_enable", "1", "--line", "4"},
         {"--device", "127.0.0.2", "--dev-addr", "1", "set", "output_layout", "1", "--line", "0"},
-        {"--device", "127.0.0.2", "--dev-addr", "1", "set", "audio_postion", "1", "--line", "0"},
+        {"--device", "127.0.0.2", "--dev-addr", "1", "set", "audio_position", "1", "--line", "0"},
         {"--device", "127.0.0.2", "--dev-addr", "1", "set", "no_such_field", "1"},
         {"--device", "127.0.0.2", "--dev-addr", "1", "set", "kx7214_output_layout", "1"},
         {"--device", "127.0.0.2", "--dev-addr", "1", "umd-text", "4", "x"},
@@ -264,15 +264,15 @@ TEST_F(CliTest, ReadPrintsTheDecodedConfiguration) {
     EXPECT_EQ(j["output_layout"], 5);
     EXPECT_EQ(j["output_format"], 10);
     EXPECT_EQ(j["output_status"], "720P25");
-    EXPECT_EQ(j["audio_postion"], nlohmann::json({0, 0, 0, 2}));
+    EXPECT_EQ(j["audio_position"], nlohmann::json({0, 0, 0, 2}));
     EXPECT_EQ(j["audio_transparency"], nlohmann::json({0, 1, 0, 0}));
     EXPECT_EQ(j["input_back_color"], nlohmann::json({0, 0, 15, 0}));
     EXPECT_EQ(j["umd_text"][0], "Caf\u00e9 \u2713");
     EXPECT_EQ(j["control_mode"], 0);
     EXPECT_EQ(j["auto_or_manual_status"], 0);
     for (const char* f :
-         {"umd_enable", "umd_postion", "umd_text_color", "umd_back_color", "audio_enable",
-          "audio_combination", "audio_in_ch", "input_enable", "input_postion", "input_text_color"})
+         {"umd_enable", "umd_position", "umd_text_color", "umd_back_color", "audio_enable",
+          "audio_combination", "audio_in_ch", "input_enable", "input_position", "input_text_color"})
         EXPECT_EQ(j[f].size(), 4u) << f;
     EXPECT_EQ(j.size(), 23u);
 
@@ -293,8 +293,8 @@ TEST_F(CliTest, ReadWithoutReplyExits2AndPrintsNothing) {
 
 TEST_F(CliTest, SetSendsTheFieldsCommandAndTheDeviceKeepsIt) {
     EXPECT_EQ(RunAt("127.0.0.2", {"set", "output_layout", "12"}).status, 0);
-    EXPECT_EQ(RunAt("127.0.0.2", {"set", "audio_postion", "right", "--line", "3"}).status, 0);
-    EXPECT_EQ(RunAt("127.0.0.2", {"set", "audio_postion", "left", "--line", "0"}).status, 0);
+    EXPECT_EQ(RunAt("127.0.0.2", {"set", "audio_position", "right", "--line", "3"}).status, 0);
+    EXPECT_EQ(RunAt("127.0.0.2", {"set", "audio_position", "left", "--line", "0"}).status, 0);
     EXPECT_EQ(RunAt("127.0.0.2", {"set", "umd_back_color", "0x0F", "--line", "2"}).status, 0);
     const auto rq = m_a->ReceivedRequests();
     ASSERT_EQ(rq.size(), 4u);
@@ -305,8 +305,51 @@ TEST_F(CliTest, SetSendsTheFieldsCommandAndTheDeviceKeepsIt) {
 
     const auto j = nlohmann::json::parse(RunAt("127.0.0.2", {"read"}).out);
     EXPECT_EQ(j["output_layout"], 12);
-    EXPECT_EQ(j["audio_postion"][3], 2);
+    EXPECT_EQ(j["audio_position"][3], 2);
     EXPECT_EQ(j["umd_back_color"][2], 15);
+}
+
+// Scripts written with the old spellings keep working; what the tool prints, and the field
+// list it offers, use only the right ones.
+TEST_F(CliTest, SetTakesOldFieldSpellingsAndPrintsOnlyTheRightOnes) {
+    struct Case {
+        std::vector<std::string> args;
+        Bytes frame;
+        const char* sent; // the report's third column
+    };
+    const std::vector<Case> cases = {
+        {{"set", "umd_postion", "2", "--line", "1"},
+         Frame(0x01, CMD_SET_UMD_POSITION, {1, 2}),
+         "set umd_position 2 line 1"},
+        {{"set", "umd_position", "2", "--line", "1"},
+         Frame(0x01, CMD_SET_UMD_POSITION, {1, 2}),
+         "set umd_position 2 line 1"},
+        {{"set", "audio_postion", "right", "--line", "3"},
+         Frame(0x01, CMD_SET_AUDIO_POSITION, {3, 2}),
+         "set audio_position 2 line 3"},
+        {{"set", "input_postion", "1", "--line", "0"},
+         Frame(0x01, CMD_SET_INPUT_POSITION, {0, 1}),
+         "set input_position 1 line 0"},
+    };
+    for (const Case& c : cases) {
+        m_a->ClearFrames();
+        const CliResult r = RunAt("127.0.0.2", c.args);
+        ASSERT_EQ(r.status, 0) << c.sent << ": " << r.err;
+        EXPECT_EQ(r.out.rfind(std::string("127.0.0.2\t-\t") + c.sent + "\taccepted", 0), 0u)
+            << r.out;
+        EXPECT_EQ(m_a->ReceivedRequests(), std::vector<Bytes>{c.frame}) << c.sent;
+    }
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"set", "audio_postion", "1", "--line", "0"}, {"set", "no_such_field", "1"}}) {
+        const CliResult r = RunAt("127.0.0.2", args);
+        EXPECT_EQ(r.status, 64);
+        EXPECT_EQ(r.err.find("postion"), std::string::npos) << r.err;
+    }
+    const std::string list = RunAt("127.0.0.2", {"set", "no_such_field", "1"}).err;
+    EXPECT_NE(list.find("umd_position, "), std::string::npos) << list;
+    const std::string help = RunCli({"set", "--help"}).out;
+    EXPECT_NE(help.find("audio_position"), std::string::npos) << help;
+    EXPECT_EQ(help.find("postion"), std::string::npos) << help;
 }
 
 TEST_F(CliTest, TextsTravelInTheDevicesEncodings) {

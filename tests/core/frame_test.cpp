@@ -119,7 +119,7 @@ TEST(CommandTable, InputColourAndPositionCodesAreNotInFieldOrder) {
     EXPECT_EQ(FindSetting("input_text_color")->code, CMD_SET_INPUT_TEXT_COLOR);
     EXPECT_EQ(CMD_SET_INPUT_TEXT_COLOR, 0xA0);
     EXPECT_EQ(FindSetting("input_back_color")->code, 0xA1);
-    EXPECT_EQ(FindSetting("input_postion")->code, 0xA2);
+    EXPECT_EQ(FindSetting("input_position")->code, 0xA2);
     EXPECT_EQ(FindSetting("audio_in_ch")->code, 0x9E);
     EXPECT_EQ(FindSetting("border_enable")->code, 0xA4);
     EXPECT_EQ(FindSetting("no_such_field"), nullptr);

@@ -63,7 +63,7 @@ TEST(ApplyBodyText, LaysOnlyTheKeysItHoldsOverTheDevice) {
          R"({"umd_text": ["A", "B", "0123456789abcdef", "D"]})"},
         // The panel's list shows Right as 1 and may have saved it so; the block carries 2.
         {"[Page_Audio]\nAudio_Postion_Line_1=0\nAudio_Postion_Line_2=1\n",
-         R"({"audio_postion": [0, 1, 2, 2]})"},
+         R"({"audio_position": [0, 1, 2, 2]})"},
         {"[Page_Input]\nInput_Back_Color_Line_2=\t15\n[Other]\nOutput_Layouts=1\n; note\n",
          R"({"input_back_color": [9, 15, 9, 9]})"},
     };

@@ -66,7 +66,7 @@ TEST_F(HttpTest, PerInputSettingsNeedTheirLineFromZeroToThree) {
     ASSERT_EQ(Status(Put(std::string(kDev) + "/settings/umd_enable", R"({"value": 0, "line": 0})")),
               200);
     ASSERT_EQ(
-        Status(Put(std::string(kDev) + "/settings/input_postion", R"({"line": 3, "value": 2})")),
+        Status(Put(std::string(kDev) + "/settings/input_position", R"({"line": 3, "value": 2})")),
         200);
     const auto jobs = port.Jobs();
     ASSERT_EQ(jobs.size(), 2u);
@@ -77,10 +77,10 @@ TEST_F(HttpTest, PerInputSettingsNeedTheirLineFromZeroToThree) {
 TEST_F(HttpTest, AudioPositionTakesTheDevicesOwnValuesOnly) {
     Start();
     EXPECT_EQ(
-        Status(Put(std::string(kDev) + "/settings/audio_postion", R"({"value": 2, "line": 2})")),
+        Status(Put(std::string(kDev) + "/settings/audio_position", R"({"value": 2, "line": 2})")),
         200);
     EXPECT_EQ(
-        Status(Put(std::string(kDev) + "/settings/audio_postion", R"({"value": 1, "line": 2})")),
+        Status(Put(std::string(kDev) + "/settings/audio_position", R"({"value": 1, "line": 2})")),
         400);
     EXPECT_EQ(std::get<LineValueJob>(port.Jobs().at(0).second), (LineValueJob{0x9B, 2, 2}));
 }
@@ -146,7 +146,7 @@ TEST_F(HttpTest, ApplyJsonReadsFirstAndKeepsWhatTheBodyDoesNotName) {
     Start();
     const auto r = Post(std::string(kDev) + "/apply",
                         R"({"output_layout": 12, "umd_text": ["SDI 1", "", "", ""],
-                            "audio_postion": [0, 1, 2, 0], "firmware_version": "Ver 1.6.2.3"})");
+                            "audio_position": [0, 1, 2, 0], "firmware_version": "Ver 1.6.2.3"})");
     ASSERT_EQ(Status(r), 200);
     EXPECT_EQ(Json(r)["outcome"], "accepted");
     EXPECT_EQ(Json(r)["ms"], 12); // read 5 + set-all 7
