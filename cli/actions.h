@@ -22,6 +22,7 @@ struct Args {
     bool defaults = false;                  // apply --defaults
     std::string dir;                        // backup DIR, restore DIR
     bool by_name = false;                   // restore --by-name
+    std::optional<std::string> every;       // watch --every S
 };
 
 // Link: the search and the two raw one-exchange commands.
@@ -44,5 +45,8 @@ int RunApply(Context& ctx, const Args& args);
 // A whole fleet's settings files, and back.
 int RunBackup(Context& ctx, const Args& args);
 int RunRestore(Context& ctx, const Args& args);
+
+// Reads every chosen device each round and prints what happened until the operator stops it.
+int RunWatch(Context& ctx, const Args& args);
 
 } // namespace kx::cli

@@ -109,12 +109,25 @@ void DefineBackup(CLI::App& app, Args& args, Grammar& g) {
     g.subcommands.push_back({restore, RunRestore});
 }
 
+void DefineWatch(CLI::App& app, Args& args, Grammar& g) {
+    auto* watch = app.add_subcommand(
+        "watch", "read each device every few seconds and print a line for each device found, "
+                 "online, offline or changed elsewhere, until interrupted; without --device or "
+                 "--all, every device a search finds");
+    watch->add_option("--every", args.every, "seconds between reads (default 10)")->type_name("S");
+    g.subcommands.push_back({watch, RunWatch, true});
+}
+
 constexpr const char* kFooter =
     "Every command that sends prints one line per device, tab-separated: address, list text, what "
     "was sent, outcome (accepted, refused, no answer, not sent), status byte, round-trip time; "
     "then "
     "a summary line. --json prints each as one JSON object a line. read prints the configurations "
-    "as JSON and its lines on standard error.\n"
+    "as JSON and its lines on standard error. watch prints one line per event, tab-separated: "
+    "time, "
+    "address, list text, event (found, online, offline, config), and for config who made the "
+    "change and each changed field as old -> new; --json prints one JSON object a line; it ends "
+    "with status 0 when interrupted.\n"
     "Numbers are decimal or 0x-hex.\n"
     "Exit status: 0 every device accepted, 1 a device refused, 2 a device did not answer or none "
     "was found, 64 bad usage, 66 settings file or backup missing or unreadable, 69 port 7000 in "
@@ -134,6 +147,7 @@ Grammar DefineGrammar(CLI::App& app, Args& args) {
     DefineSettings(app, args, g);
     DefineTransfer(app, args, g);
     DefineBackup(app, args, g);
+    DefineWatch(app, args, g);
     return g;
 }
 

@@ -13,6 +13,7 @@ using Action = int (*)(Context&, const Args&);
 struct Subcommand {
     CLI::App* app;
     Action action;
+    bool until_stopped = false; // runs until Ctrl+C or a termination request
 };
 
 struct Grammar {

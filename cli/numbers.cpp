@@ -30,6 +30,17 @@ std::string RangeText(unsigned lo, unsigned hi) {
     return std::to_string(lo) + ".." + std::to_string(hi);
 }
 
+// "0.1", "10": milliseconds as seconds, without trailing zeros.
+std::string SecondsText(unsigned ms) {
+    std::string text = std::to_string(ms / 1000);
+    if (ms % 1000 == 0)
+        return text;
+    std::string decimals = std::to_string(ms % 1000 + 1000).substr(1);
+    while (decimals.back() == '0')
+        decimals.pop_back();
+    return text + "." + decimals;
+}
+
 } // namespace
 
 std::optional<unsigned> ParseUnsigned(std::string_view text, unsigned lo, unsigned hi,
@@ -55,6 +66,30 @@ std::optional<std::uint8_t> ParseNumber(std::string_view text, unsigned lo, unsi
     if (!value)
         return std::nullopt;
     return static_cast<std::uint8_t>(*value);
+}
+
+std::optional<unsigned> ParseSeconds(std::string_view text, unsigned lo_ms, unsigned hi_ms,
+                                     std::string_view what, std::string& error) {
+    const std::size_t dot = text.find('.');
+    const std::string_view whole = text.substr(0, dot);
+    std::string decimals(dot == std::string_view::npos ? "" : text.substr(dot + 1));
+    const bool shaped = !whole.empty() && decimals.size() <= 3 &&
+                        (dot == std::string_view::npos || !decimals.empty());
+    decimals.resize(3, '0');
+    const auto seconds = shaped ? ParseDigits(whole, 10, hi_ms / 1000 + 1) : std::nullopt;
+    const auto ms = seconds ? ParseDigits(decimals, 10, 999) : std::nullopt;
+    if (!ms) {
+        error = std::string(what) + ": '" + std::string(text) +
+                "' is not a number of seconds (at most three decimals)";
+        return std::nullopt;
+    }
+    const unsigned value = *seconds * 1000 + *ms;
+    if (value < lo_ms || value > hi_ms) {
+        error = std::string(what) + ": " + std::string(text) + " is out of range " +
+                SecondsText(lo_ms) + ".." + SecondsText(hi_ms);
+        return std::nullopt;
+    }
+    return value;
 }
 
 std::string HexByte(std::uint8_t value) {

@@ -18,6 +18,12 @@ std::optional<unsigned> ParseUnsigned(std::string_view text, unsigned lo, unsign
 std::optional<std::uint8_t> ParseNumber(std::string_view text, unsigned lo, unsigned hi,
                                         std::string_view what, std::string& error);
 
+// Seconds, whole or with up to three decimals ("10", "0.5"), as milliseconds within
+// lo_ms..hi_ms (hi_ms below 2^27). On failure returns nothing and sets error to a one-line
+// message that names `what`.
+std::optional<unsigned> ParseSeconds(std::string_view text, unsigned lo_ms, unsigned hi_ms,
+                                     std::string_view what, std::string& error);
+
 // "0x94": how the tool writes a command code back.
 std::string HexByte(std::uint8_t value);
 

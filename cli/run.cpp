@@ -5,6 +5,7 @@
 #include "cli/args.h"
 #include "cli/exit_status.h"
 #include "platform/log.h"
+#include "platform/stop_request.h"
 
 namespace kx::cli {
 namespace {
@@ -39,6 +40,14 @@ std::string OneLine(std::string text) {
 }
 
 int RunParsed(const Grammar& grammar, const Args& args, std::ostream& out, std::ostream& err) {
+    const auto sub = std::ranges::find_if(grammar.subcommands,
+                                          [](const Subcommand& s) { return s.app->parsed(); });
+    if (sub == grammar.subcommands.end())
+        return Usage(err, "a subcommand is required");
+    // Before the engine's thread starts, so that only the waiting thread takes Ctrl+C and the
+    // command can end its reads before it returns.
+    if (sub->until_stopped)
+        platform::CatchStopRequests();
     LogSinkScope log(SinkFor(grammar.verbose, err));
     CliView view(err);
     CKX7214Session session(view);
@@ -46,10 +55,7 @@ int RunParsed(const Grammar& grammar, const Args& args, std::ostream& out, std::
     session.StartWinsock();
     FleetEngine engine;
     Context ctx{session, view, engine, out, err, grammar.json};
-    for (const auto& sub : grammar.subcommands)
-        if (sub.app->parsed())
-            return sub.action(ctx, args);
-    return Usage(err, "a subcommand is required");
+    return sub->action(ctx, args);
 }
 
 } // namespace

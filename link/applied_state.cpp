@@ -59,6 +59,21 @@ void NoteAcknowledged(SessionState& applied, const SessionState& now, std::uint8
     }
 }
 
+void NoteAccepted(SessionState& held, std::uint8_t command,
+                  const std::vector<std::uint8_t>& payload) {
+    const std::span<const std::uint8_t> bytes(payload);
+    if (command == CMD_SET_ALL) {
+        DecodeSetAllBlock(bytes, held);
+    } else if (command == CMD_SET_UMD_TEXT) {
+        if (!payload.empty() && payload[0] < kLineCount)
+            held.m_umd_text[payload[0]] = DecodeUmdTextPayload(bytes.subspan(1));
+    } else if (command == CMD_SET_DEVICE_NAME) {
+        held.m_device_name = DecodeNamePayload(bytes);
+    } else if (const CommandInfo* info = FindCommand(command); info && info->IsSetting()) {
+        NoteSetting(held.m_all_kx7214_page_data, *info, payload);
+    }
+}
+
 int CountUnappliedChanges(const SessionState& now, const SessionState& applied) {
     static const std::vector<Span> spans = SettingSpans();
     const auto a = PackedBlock(now);

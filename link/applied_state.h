@@ -14,6 +14,12 @@ namespace kx {
 void NoteAcknowledged(SessionState& applied, const SessionState& now, std::uint8_t command,
                       const std::vector<std::uint8_t>& payload);
 
+// The device accepted `command` with `payload`: lays what it now holds over `held`, read from
+// the payload alone (a single setting, a UMD text, the name or a whole set-all block). Other
+// commands (the network settings, a custom slot, a read) change nothing held here.
+void NoteAccepted(SessionState& held, std::uint8_t command,
+                  const std::vector<std::uint8_t>& payload);
+
 // Settings (each line's setting, each UMD text and the name counting once) that the
 // whole-configuration write of `now` would change on a device that holds `applied`.
 int CountUnappliedChanges(const SessionState& now, const SessionState& applied);

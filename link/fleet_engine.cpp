@@ -16,9 +16,6 @@ using namespace platform;
 
 namespace {
 
-// How long a port 7000 held by another program is waited for before the jobs give up.
-constexpr std::uint32_t kPortWaitMs = 1000;
-constexpr std::uint32_t kPortRetryMs = 50;
 // Without a wake-up socket the loop looks for new jobs this often instead.
 constexpr std::uint32_t kPollWithoutWakerMs = 10;
 // Datagrams taken in one go before the deadlines are looked at again.
@@ -143,7 +140,8 @@ bool FleetEngine::Impl::Collect() {
     }
     for (Submission& s : batch) {
         waiting_for_result.emplace(s.ticket, std::move(s.done));
-        table.Add(s.ticket, std::move(s.job));
+        if (auto gave_way = table.Add(s.ticket, std::move(s.job)))
+            finished.push_back(std::move(*gave_way));
     }
     return stop;
 }
@@ -194,14 +192,10 @@ bool FleetEngine::Impl::OpenSocket() {
         Finish(table.DropWaiting(kNoSocketProblem));
         return false;
     }
-    const std::uint32_t t0 = TickCount();
-    while (!BindWildcard(socket, frame::kPort, port_lock)) {
-        if (ElapsedSince(t0) >= kPortWaitMs) {
-            CloseSocket();
-            Finish(table.DropWaiting(kPortProblem));
-            return false;
-        }
-        SleepMs(kPortRetryMs);
+    if (!BindWildcardWaiting(socket, frame::kPort, port_lock)) {
+        CloseSocket();
+        Finish(table.DropWaiting(kPortProblem));
+        return false;
     }
     SetReceiveBuffer(socket, kReceiveBufferBytes);
     SetNonBlocking(socket);

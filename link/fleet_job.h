@@ -24,11 +24,17 @@ struct FleetDevice {
 };
 
 struct FleetJob {
+    // A watch read gives way to what an operator or a script asked for: a Normal job for the
+    // device goes before its waiting Background or GiveWay read, and a GiveWay read in flight
+    // (one to a device that has stopped answering) ends at once when a Normal job arrives.
+    enum class Priority { Normal, Background, GiveWay };
+
     FleetDevice device;
     std::uint8_t command = 0;
     std::vector<std::uint8_t> payload;
     ExchangeKind kind = ExchangeKind::Value;
     std::uint32_t deadline_ms = 0;
+    Priority priority = Priority::Normal;
 };
 
 FleetJob ReadAllJob(const FleetDevice& device);

@@ -46,6 +46,12 @@ std::optional<FleetResult> SearchAnswer(std::uint32_t ip, std::span<const std::u
     return r;
 }
 
+const std::string kGaveWayProblem = "gave way to another request";
+
+bool IsWatchRead(const FleetJob& job) {
+    return job.priority != FleetJob::Priority::Normal;
+}
+
 FleetResult NoAnswer(std::uint32_t waited_ms) {
     FleetResult r;
     r.outcome = FleetOutcome::NoAnswer;
@@ -58,12 +64,22 @@ FleetResult NoAnswer(std::uint32_t waited_ms) {
 FleetTable::FleetTable(SendsToItself sends_to_itself)
     : m_sends_to_itself(std::move(sends_to_itself)) {}
 
-void FleetTable::Add(Ticket ticket, FleetJob job) {
-    Device& d = m_devices[job.device.ip];
+std::optional<FleetTable::Completion> FleetTable::Add(Ticket ticket, FleetJob job) {
+    const std::uint32_t ip = job.device.ip;
+    const bool normal = job.priority == FleetJob::Priority::Normal;
+    Device& d = m_devices[ip];
     if (!d.in_flight && !d.grace_from && d.waiting.empty())
-        m_free.push_back(job.device.ip);
-    d.waiting.push_back({ticket, std::move(job)});
+        m_free.push_back(ip);
+    const auto before =
+        normal ? std::ranges::find_if(d.waiting, IsWatchRead, &Queued::job) : d.waiting.end();
+    d.waiting.insert(before, {ticket, std::move(job)});
     ++m_waiting;
+    if (!normal || !d.in_flight || d.in_flight->job.priority != FleetJob::Priority::GiveWay)
+        return std::nullopt;
+    // A read-all reply that still comes echoes its own command byte, so it is never taken for
+    // the answer of the job that goes now.
+    LogFor(ip, "read gave way \n");
+    return Unsent(ip, kGaveWayProblem);
 }
 
 std::vector<FleetTable::Outgoing> FleetTable::StartFree(std::uint32_t now) {

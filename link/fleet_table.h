@@ -44,8 +44,10 @@ public:
 
     explicit FleetTable(SendsToItself sends_to_itself);
 
-    // Queues the job behind its device's earlier ones.
-    void Add(Ticket ticket, FleetJob job);
+    // Queues the job behind its device's earlier ones; a Normal job goes before the device's
+    // waiting watch read. A Normal job for a device whose GiveWay read is in flight ends that
+    // read at once: its completion is returned, and the new job is free to start.
+    std::optional<Completion> Add(Ticket ticket, FleetJob job);
     // Puts the next job of every free device in flight, sent at `now`; returns the frames.
     std::vector<Outgoing> StartFree(std::uint32_t now);
     // The completion a datagram brings, if it answers the request in flight to its sender. In

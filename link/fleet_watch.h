@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,8 +57,8 @@ struct FieldChange {
     nlohmann::ordered_json old_value;
     nlohmann::ordered_json new_value;
 };
-// The fields whose values differ, in the JSON's key order; only the settings an operator or a
-// device changes are compared (not output_status, which follows output_format).
+// The fields whose values differ, in the JSON's key order; only what the device holds is
+// compared (not output_status, which follows output_format, nor the panel's own Apply mode).
 std::vector<FieldChange> ConfigChanges(const SessionState& before, const SessionState& after);
 
 struct WatchEvent {
@@ -81,14 +82,15 @@ std::string IsoTime(std::chrono::system_clock::time_point t);
 class FleetWatch {
 public:
     using OnEvent = std::function<void(const WatchEvent&)>;
-    // `on_event` runs on the engine's thread or the caller's; it must not wait for jobs.
+    // `on_event` runs on the engine's thread or the caller's, one event at a time in the order
+    // they happened; it must not wait for jobs nor call Add, Note or Submit.
     FleetWatch(FleetEngine& engine, OnEvent on_event);
-    ~FleetWatch(); // stops the rounds and waits for the reads in flight
+    ~FleetWatch(); // stops the rounds and waits for the reads and submitted jobs in flight
     FleetWatch(const FleetWatch&) = delete;
     FleetWatch& operator=(const FleetWatch&) = delete;
 
-    // Adds a device, or updates its list text and address byte (its origin stays the first
-    // one). A new device is reported found.
+    // Adds a device, or updates its list text (unless the new one is empty) and address byte
+    // (its origin stays the first one). A new device is reported found.
     void Add(const FleetDevice& device, std::string list_text, DeviceOrigin origin);
     // Runs a round every `every` on a thread of its own, the first at once; zero: never.
     void Start(std::chrono::milliseconds every);
@@ -99,9 +101,15 @@ public:
     // What every exchange made by anyone else through the same engine came to: an answered
     // exchange marks the device online; an accepted write is laid over the kept configuration
     // and reported once as a change by `source`; an accepted read-all is compared like a watch
-    // read.
+    // read. Devices the table does not know are left alone.
     void Note(std::uint32_t ip, const FleetJob& job, const FleetResult& result,
               ChangeSource source);
+    // Submits `job` to the engine and notes its result on the engine's thread before `done`
+    // gets it. Noted there, an accepted write is always in the kept configuration before the
+    // device's next watch read is compared, so it can never be taken for a change made
+    // elsewhere; a Note made later from another thread leaves a moment in which it could.
+    void Submit(FleetJob job, ChangeSource source, FleetEngine::Done done);
+    std::future<FleetResult> Submit(FleetJob job, ChangeSource source);
 
     std::vector<WatchedDevice> Devices() const; // in the order they became known
     std::optional<WatchedDevice> Device(std::uint32_t ip) const;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "model/session_state.h"
@@ -14,6 +15,14 @@ namespace kx {
 // the device name, the UMD texts and the control-mode byte, with the diagnostic lines the
 // field engineers know. The Apply mode stays as it is.
 void DecodeReadAll(const std::uint8_t* reply, std::size_t len, SessionState& state);
+
+// What a device that accepted a write now holds, read from the write's payload as it travels:
+// the whole block of a set-all request (the firmware, the control mode and the audio
+// combination and transparency, which the block carries as zeros, stay as they are); the name
+// of CMD_SET_DEVICE_NAME; the UMD text of CMD_SET_UMD_TEXT after its line byte.
+void DecodeSetAllBlock(std::span<const std::uint8_t> block, SessionState& state);
+std::u16string DecodeNamePayload(std::span<const std::uint8_t> payload);
+std::u16string DecodeUmdTextPayload(std::span<const std::uint8_t> units);
 
 // The name in the system ANSI code page without terminator, cut on a character boundary to the
 // 16 bytes the device keeps.

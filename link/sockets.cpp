@@ -1,6 +1,7 @@
 // Opening and closing the one socket the session owns. Every exchange opens it bound to port
 // 7000, because the device answers to port 7000 of the sender. The port's lock comes with the
-// bind: held by another of our programs, it fails the bind.
+// bind: while another of our programs holds it, the bind waits a moment for its turn and fails
+// only when the port stays taken.
 #include "link/session.h"
 #include "platform/log.h"
 
@@ -25,7 +26,7 @@ int CKX7214Session::OpenBroadcastSocket() {
         return 0;
     m_dest_addr = {kBroadcastIp, frame::kPort};
     EnableBroadcast(m_udpSockfd);
-    if (!BindWildcard(m_udpSockfd, frame::kPort, m_port_lock)) {
+    if (!BindWildcardWaiting(m_udpSockfd, frame::kPort, m_port_lock)) {
         Log("bind  socket fail \n");
         return 0;
     }
@@ -52,7 +53,7 @@ int CKX7214Session::OpenDeviceSocket() {
     char ip[sizeof entry.ip_text + 1] = {};
     std::copy(std::begin(entry.ip_text), std::end(entry.ip_text), ip);
     m_dest_addr = {InetAddr(ip), frame::kPort};
-    if (!BindWildcard(m_udpSockfd, frame::kPort, m_port_lock))
+    if (!BindWildcardWaiting(m_udpSockfd, frame::kPort, m_port_lock))
         return 0;
     SetNonBlocking(m_udpSockfd);
     return 1;

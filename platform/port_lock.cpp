@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/clock.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -116,6 +118,18 @@ bool BindWildcard(SocketHandle s, std::uint16_t port, PortLock& lock) {
         return true;
     lock.Release();
     return false;
+}
+
+bool BindWildcardWaiting(SocketHandle s, std::uint16_t port, PortLock& lock,
+                         std::uint32_t wait_ms) {
+    constexpr std::uint32_t kRetryMs = 50;
+    const std::uint32_t t0 = TickCount();
+    while (!BindWildcard(s, port, lock)) {
+        if (ElapsedSince(t0) >= wait_ms)
+            return false;
+        SleepMs(kRetryMs);
+    }
+    return true;
 }
 
 } // namespace kx::platform

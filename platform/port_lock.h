@@ -42,4 +42,14 @@ private:
 // lock when it closes the socket.
 bool BindWildcard(SocketHandle s, std::uint16_t port, PortLock& lock);
 
+// Our programs hold the port only while their requests are in flight: a watch round of reads
+// sent all at once about one read deadline and the grace after it (1150 ms), a search its
+// listening time (2000 ms by default). Waiting a little longer than either lets the panel, the
+// tool and the service of one PC take turns at the port instead of failing.
+inline constexpr std::uint32_t kPortWaitMs = 2500;
+
+// BindWildcard, tried again every few milliseconds until `wait_ms` has passed.
+bool BindWildcardWaiting(SocketHandle s, std::uint16_t port, PortLock& lock,
+                         std::uint32_t wait_ms = kPortWaitMs);
+
 } // namespace kx::platform
