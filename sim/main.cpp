@@ -82,6 +82,7 @@ std::vector<kx::sim::DeviceOptions> BuildDevices(const Settings& s) {
     for (std::size_t i = 0; i < ips.size(); ++i) {
         kx::sim::DeviceOptions o;
         o.ip = ips[i];
+        o.keep_frames = false;
         o.dev_addr = static_cast<std::uint8_t>(i < s.dev_addrs.size() ? s.dev_addrs[i] : i + 1);
         const std::string name =
             i < s.names.size() ? s.names[i] : "KX7214_NO." + std::to_string(i + 1);

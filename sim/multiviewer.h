@@ -70,6 +70,9 @@ struct DeviceOptions {
     // second network card does not, and hears only that segment's own broadcast. False on
     // loopback stands for a device on another subnet, found only by its address.
     std::optional<bool> hears_limited_broadcast;
+    // Whether Frames() keeps what passed. A program that only prints frames keeps none: a
+    // thousand devices read every few seconds would otherwise grow to gigabytes in a day.
+    bool keep_frames = true;
 };
 
 // Search-reply text for a device name: the name, then "-A-01". The panel lists the part before

@@ -59,6 +59,8 @@ void SimDevice::ClearFrames() {
 }
 
 void SimDevice::Record(FrameRecord record) {
+    if (!m_options.keep_frames)
+        return;
     std::lock_guard lock(m_mutex);
     if (m_frames.size() == kFrameLimit)
         m_frames.pop_front();
