@@ -96,9 +96,13 @@ export function drawLayoutIcon(svg, geometry, layout) {
   svg.replaceChildren();
   svg.setAttribute('viewBox', `0 0 ${geometry.width} ${geometry.height}`);
   svg.setAttribute('aria-hidden', 'true');
-  for (const w of geometry.layouts[layout]?.windows || []) {
-    if (!w) continue;
-    el('rect', { x: w.left + 6, y: w.top + 6, width: w.width - 12, height: w.height - 12, class: 'icon-window' }, svg);
+  const windows = geometry.layouts[layout]?.windows || [];
+  windows.forEach((w) => w && el('rect', { x: w.left + 6, y: w.top + 6, width: w.width - 12, height: w.height - 12, class: 'icon-window' }, svg));
+  // A layout of one input full size says which input, as the panel's buttons do.
+  const shown = windows.flatMap((w, line) => (w ? [line] : []));
+  if (shown.length === 1) {
+    const number = el('text', { x: geometry.width / 2, y: geometry.height / 2, class: 'icon-number', 'text-anchor': 'middle', 'dominant-baseline': 'central' }, svg);
+    number.textContent = String(shown[0] + 1);
   }
 }
 
