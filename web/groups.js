@@ -116,7 +116,10 @@ export function lineGroup(columns, on, prefix, labels = false) {
 export function funcGroup(on, ip) {
   const mode = select('func-mode', APPLY_MODES, (e) => on.mode(Number(e.target.value) === 1));
   const apply = h('button', { type: 'button', id: 'func-apply', text: 'Apply', hidden: true, onclick: on.applyAll });
-  const load = h('input', { type: 'file', id: 'func-load', accept: '.ini,.json,.txt,text/plain,application/json', class: 'visually-hidden' });
+  const load = h('input', {
+    type: 'file', id: 'func-load', accept: '.ini,.json,.txt,text/plain,application/json', class: 'visually-hidden',
+    tabindex: -1, 'aria-label': 'Settings file or JSON to load',
+  });
   load.addEventListener('change', () => load.files[0] && on.load(load.files[0]).finally(() => { load.value = ''; }));
   const buttons = h('div', { class: 'func-buttons' },
     h('button', { type: 'button', text: 'Save Settings', onclick: () => on.save('ini') }),

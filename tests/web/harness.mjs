@@ -51,7 +51,8 @@ export async function startSim(args) {
   await until(() => sim.announced >= want || proc.exitCode !== null, 5000, 'kx7214-sim');
   await sleep(100);
   sim.waitFrame = (device, prefix, ms = 2000) =>
-    until(() => sim.frames.find((f) => f.device === device && f.hex.startsWith(prefix)), ms, `a frame ${prefix} at ${device}`);
+    until(() => sim.frames.find((f) => f.device === device && (prefix instanceof RegExp ? prefix.test(f.hex) : f.hex.startsWith(prefix))),
+      ms, `a frame ${prefix} at ${device}`);
   // A run-time command, as at the device's front panel (sim/control.h); resolves to its answer.
   sim.command = async (line) => {
     const before = sim.answers.length;

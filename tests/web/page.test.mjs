@@ -15,10 +15,11 @@ const SHOTS = process.env.KX_WEB_SCREENSHOTS || `${BUILD}/web-screenshots`;
 const TSL_PORT = 8900;
 // How often the service reads every device to notice changes made at the device itself.
 const WATCH_MS = 1000;
-// Set commands as the device receives them: address byte 01, type A3, then command and value.
-const HEAD = 'A5 6C 15 00 A3 01 01 00 00 00 00 00 00 00 00 00';
-const LAYOUT_12 = `${HEAD} 94 0C 6B 02 AE`;
+// Output layout 12 as the first simulated device (type A3, address byte 01) receives it.
+const LAYOUT_12 = 'A5 6C 15 00 A3 01 01 00 00 00 00 00 00 00 00 00 94 0C 6B 02 AE';
 const SETTING_COMMANDS = /^A5 6C .. 00 A3 .. .. 00 00 00 00 00 00 00 00 00 (9[1-9A-F]|A[0-9A-F])/;
+// A one-value set command with its value, whatever the device's address byte.
+const setFrame = (command, value) => new RegExp(`^A5 6C 15 00 A3 .. .. 00 00 00 00 00 00 00 00 00 ${command} ${value.toString(16).toUpperCase().padStart(2, '0')} `);
 
 const utf16Hex = (text) => [...text].map((c) => `${c.charCodeAt(0).toString(16).toUpperCase().padStart(2, '0')} 00`).join(' ');
 
@@ -99,7 +100,7 @@ describe('fleet wall', () => {
     assert.match(texts.find((t) => t.includes('127.0.0.2')), /accepted/);
     assert.match(texts.find((t) => t.includes('127.0.0.5')), /refused/);
     assert.equal(await rows.filter({ hasText: 'refused' }).getAttribute('class'), 'warning');
-    await fleet.waitFrame('127.0.0.2', `${HEAD} 94 0B`);
+    await fleet.waitFrame('127.0.0.2', setFrame('94', 11));
     await page.close();
   });
 });
@@ -174,7 +175,7 @@ describe('device view', () => {
   test('every group passes axe-core, and the view fits a 768 px tablet', async () => {
     const page = await openDevice('127.0.0.2');
     for (const tab of ['STATUS', 'SCALING/OUTPUT', 'UMD OVERLAY', 'AUDIO METER', 'OSD STATUS DISPLAY', 'FUNC']) {
-      await page.getByRole('tab', { name: tab }).click();
+      await page.getByRole('tab', { name: tab, exact: true }).click();
       assert.deepEqual(await axeViolations(page, 'body'), [], tab);
     }
     await page.getByRole('tab', { name: 'SCALING/OUTPUT' }).click();
@@ -199,7 +200,7 @@ describe('device view', () => {
     const from = Number(await page.evaluate(() => document.activeElement.value));
     await page.keyboard.press('ArrowRight');
     const to = (from + 1) % 16;
-    await fleet.waitFrame('127.0.0.3', `${HEAD} 94 ${to.toString(16).toUpperCase().padStart(2, '0')}`);
+    await fleet.waitFrame('127.0.0.3', setFrame('94', to));
     await tabUntil(page, () => document.activeElement?.getAttribute('aria-selected') === 'true', { back: true });
     await page.keyboard.press('ArrowRight');
     await tabUntil(page, () => document.activeElement?.getAttribute('aria-label') === 'Input 2 label');
@@ -240,7 +241,7 @@ describe('live updates', () => {
     const wall = await openPage(context, `${service.base}/`);
     await wall.waitForSelector('.wall[data-drawn="true"]');
     const tslView = await openPage(context, `${service.base}/tsl`);
-    await tslView.getByRole('cell', { name: '127.0.0.2' }).waitFor();
+    await tslView.getByRole('cell', { name: '127.0.0.2' }).waitFor({ timeout: 3000 });
     await wall.waitForFunction(() => document.getElementById('stream-state').textContent === 'live');
     await tslView.waitForFunction(() => document.getElementById('stream-state').textContent === 'live');
     const socket = dgram.createSocket('udp4');
