@@ -108,8 +108,10 @@ ApiResponse WriteResponse(const JobResult& result) {
     return r;
 }
 
-Api::Api(DevicePort& port, LabelSender* labels, int queue_per_device, int lookups_at_once)
-    : m_port(port), m_labels(labels), m_admission(queue_per_device), m_lookups(lookups_at_once) {}
+Api::Api(DevicePort& port, LabelSender* labels, const TslDisplays* displays, int queue_per_device,
+         int lookups_at_once)
+    : m_port(port), m_labels(labels), m_displays(displays), m_admission(queue_per_device),
+      m_lookups(lookups_at_once) {}
 
 ApiResponse Api::Handle(const ApiRequest& request) {
     try {
@@ -169,7 +171,7 @@ ApiResponse Api::OnDevice(const std::string& ip_text,
 
 ApiResponse Api::Write(const std::string& ip_text, Job job) {
     return OnDevice(ip_text, [&](std::uint32_t ip) {
-        return WriteResponse(RunJob(m_port, ip, std::move(job)));
+        return WriteResponse(RunJob(m_port, ip, std::move(job), ChangeSource::Http));
     });
 }
 

@@ -15,6 +15,7 @@
 #include "service/admission.h"
 #include "service/device_port.h"
 #include "service/label_sender.h"
+#include "service/tsl_displays.h"
 
 namespace kx::service {
 
@@ -24,6 +25,7 @@ struct ApiRequest {
     std::string content_type;
     std::string body;
     bool refresh = false; // ?refresh=1
+    bool cached = false;  // ?cached=1
 };
 
 struct ApiResponse {
@@ -49,10 +51,10 @@ inline constexpr int kLookupsAtOnce = 8;
 
 class Api {
 public:
-    // `labels` may be null (no TSL listener): HTTP writes to a label tell it that the device
-    // shows something else now.
-    Api(DevicePort& port, LabelSender* labels, int queue_per_device = kQueuePerDevice,
-        int lookups_at_once = kLookupsAtOnce);
+    // `labels` and `displays` are null without a TSL listener: HTTP writes to a label tell
+    // `labels` that the device shows something else now.
+    Api(DevicePort& port, LabelSender* labels, const TslDisplays* displays = nullptr,
+        int queue_per_device = kQueuePerDevice, int lookups_at_once = kLookupsAtOnce);
 
     // Never throws: bad input is a 4xx response.
     ApiResponse Handle(const ApiRequest& request);
@@ -60,23 +62,26 @@ public:
     using Params = std::vector<std::string>;
     ApiResponse OpenApi(const ApiRequest&, const Params&);
     ApiResponse ListDevices(const ApiRequest& request, const Params&);
-    ApiResponse ReadDevice(const ApiRequest&, const Params& p);
+    ApiResponse ReadDevice(const ApiRequest& request, const Params& p);
     ApiResponse PutSetting(const ApiRequest& request, const Params& p);
     ApiResponse PutUmdText(const ApiRequest& request, const Params& p);
     ApiResponse PutName(const ApiRequest& request, const Params& p);
     ApiResponse PostApply(const ApiRequest& request, const Params& p);
     ApiResponse PostCustom(const ApiRequest&, const Params& p);
     ApiResponse PutNetwork(const ApiRequest& request, const Params& p);
+    ApiResponse ListTsl(const ApiRequest&, const Params&);
 
 private:
     // Finds the device, takes its place in the queue and runs `exchanges` on it.
     ApiResponse OnDevice(const std::string& ip_text,
                          const std::function<ApiResponse(std::uint32_t ip)>& exchanges);
     ApiResponse Write(const std::string& ip_text, Job job);
+    ApiResponse CachedDevice(const std::string& ip_text);
     void ForgetLabels(std::uint32_t ip);
 
     DevicePort& m_port;
     LabelSender* m_labels;
+    const TslDisplays* m_displays;
     Admission m_admission;
     Admission m_lookups; // one queue for every address not met yet
 };

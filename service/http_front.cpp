@@ -114,9 +114,12 @@ std::optional<ApiResponse> HttpFront::Screen(const HttpRequest& head) const {
 ApiResponse HttpFront::Serve(const HttpRequest& request) {
     if (auto answer = Screen(request))
         return *answer;
-    const ApiRequest api_request{RoutedMethod(request.method), DecodedPath(request.target),
+    const ApiRequest api_request{RoutedMethod(request.method),
+                                 DecodedPath(request.target),
                                  std::string(request.Header("Content-Type").value_or("")),
-                                 request.body, QueryValue(request.target, "refresh") == "1"};
+                                 request.body,
+                                 QueryValue(request.target, "refresh") == "1",
+                                 QueryValue(request.target, "cached") == "1"};
     ApiResponse r = m_api.Handle(api_request);
     m_guard.AddCorsHeaders(OriginOf(request), r);
     return r;

@@ -16,6 +16,7 @@ constexpr std::array kRoutes = {
     Route{"POST", "/api/v1/devices/{ip}/apply", &Api::PostApply, RouteBody::JsonOrSettingsText},
     Route{"POST", "/api/v1/devices/{ip}/custom/{slot}", &Api::PostCustom},
     Route{"PUT", "/api/v1/devices/{ip}/network", &Api::PutNetwork, RouteBody::Json},
+    Route{"GET", "/api/v1/tsl", &Api::ListTsl},
 };
 
 // Splits "/a/b" into "a", "b"; an empty segment ("//", a trailing "/") stays empty.

@@ -8,8 +8,11 @@
 #include "service/api.h"
 #include "service/device_port.h"
 #include "service/display_map.h"
+#include "service/event_hub.h"
 #include "service/http_server.h"
 #include "service/label_sender.h"
+#include "service/metrics.h"
+#include "service/tsl_displays.h"
 #include "service/tsl_listener.h"
 
 namespace kx::service {
@@ -32,9 +35,16 @@ public:
     std::uint16_t TslUdpPort() const { return m_tsl ? m_tsl->UdpPort() : 0; }
     std::uint16_t TslTcpPort() const { return m_tsl ? m_tsl->TcpPort() : 0; }
 
+    EventHub& Events() { return m_events; }
+    Metrics& Counters() { return m_metrics; }
+
 private:
     ServiceOptions m_options;
+    EventHub m_events;
+    Metrics m_metrics;
+    DevicePort& m_port;
     std::unique_ptr<LabelSender> m_labels;
+    std::unique_ptr<TslDisplays> m_displays;
     std::unique_ptr<TslListener> m_tsl;
     Api m_api;
     HttpServer m_http;
