@@ -68,7 +68,8 @@ try {
     new MutationObserver((records) => {
       const now = Date.now();
       for (const r of records) for (const n of r.addedNodes) {
-        for (const t of n.querySelectorAll?.('.umd-text') || []) {
+        const texts = n.matches?.('.umd-text') ? [n] : [...(n.querySelectorAll?.('.umd-text') || [])];
+        for (const t of texts) {
           const m = /^B(\d+)$/.exec(t.textContent);
           if (m && !(m[1] in window.seen)) window.seen[m[1]] = now;
         }

@@ -46,10 +46,20 @@ export function mountWall(view) {
     count.textContent = n === 0 ? 'none selected' : `${n} selected`;
   };
 
+  // Events come in bursts (a watch round, a salvo on the router, the replay when the stream
+  // opens): each card is drawn once per frame with what it holds by then.
+  const dirty = new Set();
+  let frame = null;
+  const flush = () => {
+    frame = null;
+    if (geometry) for (const card of dirty) drawPreview(card.svg, geometry, card.config, card.tally, WALL_TEXT_SCALE);
+    dirty.clear();
+  };
   function redraw(card) {
-    if (!geometry) return;
-    drawPreview(card.svg, geometry, card.config, card.tally, WALL_TEXT_SCALE);
+    dirty.add(card);
+    frame ??= requestAnimationFrame(flush);
   }
+  const drawn = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
 
   function showInfo(card) {
     const d = card.info;
@@ -89,9 +99,15 @@ export function mountWall(view) {
     return card;
   }
 
-  async function fill(card) {
-    card.config = await readConfig(card.info.ip);
-    redraw(card);
+  // One read per card at a time: the stream's replay names every device while the first
+  // reads are still on their way.
+  function fill(card) {
+    card.reading ??= readConfig(card.info.ip).then((config) => {
+      card.config = config;
+      card.reading = config ? card.reading : null;
+      redraw(card);
+    });
+    return card.reading;
   }
 
   async function applyToSelected(what, send) {
@@ -168,6 +184,7 @@ export function mountWall(view) {
       card.tally = tallies.get(d.ip) || card.tally;
     }
     await eachLimited([...cards.values()], READS_AT_ONCE, fill);
+    await drawn();
     performance.mark('wall-drawn');
     grid.dataset.drawn = 'true';
   })();
