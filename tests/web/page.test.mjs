@@ -57,6 +57,13 @@ before(async () => {
   silent = await startSim(['--ip', '127.0.0.6']);
   service = await startService(['--tsl', `udp:${TSL_PORT}`, '--map', `${dir}/map.json`,
     '--to', '127.0.0.5', '--to', '127.0.0.6', '--watch-every', '1']);
+  // Labels as a studio would have them, so that the screenshots show what an operator sees.
+  for (const [ip, texts] of [['127.0.0.2', ['CAM 1', 'CAM 2', 'GFX', 'PGM']], ['127.0.0.3', ['VT 1', 'VT 2', 'CAM 3', 'CLEAN']]]) {
+    const r = await http(service.base, 'POST', `/api/v1/devices/${ip}/apply`, {
+      umd_text: texts, umd_text_color: [7, 7, 7, 7], umd_back_color: [1, 1, 1, 1], border_enable: 1, border_color: 0,
+    });
+    assert.equal(r.status, 200, r.text);
+  }
   browser = await launchBrowser();
   context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
 });
