@@ -63,8 +63,8 @@ public:
     // `labels` that the device shows something else now. `events` and `metrics` are what the
     // stream and the scrape show.
     Api(DevicePort& port, LabelSender* labels, EventHub& events, const Metrics& metrics,
-        const TslDisplays* displays = nullptr,
-        int queue_per_device = kQueuePerDevice, int lookups_at_once = kLookupsAtOnce);
+        const TslDisplays* displays = nullptr, int queue_per_device = kQueuePerDevice,
+        int lookups_at_once = kLookupsAtOnce);
 
     // Never throws: bad input is a 4xx response.
     ApiResponse Handle(const ApiRequest& request);
