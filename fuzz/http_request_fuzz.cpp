@@ -22,7 +22,10 @@ public:
         return Knows(ip) ? std::optional(Device()) : std::nullopt;
     }
     bool Knows(std::uint32_t ip) override { return ip == kDevice; }
-    void Submit(std::uint32_t ip, Job job, Done done) override {
+    std::optional<kx::SessionState> Cached(std::uint32_t ip) override {
+        return Knows(ip) ? std::optional(kx::SessionState()) : std::nullopt;
+    }
+    void Submit(std::uint32_t ip, Job job, kx::ChangeSource, Done done) override {
         JobResult r{ip == kDevice ? kx::FleetOutcome::Accepted : kx::FleetOutcome::NoAnswer,
                     0,
                     1,
@@ -36,7 +39,13 @@ public:
 
 private:
     static constexpr std::uint32_t kDevice = 0x7F000002;
-    static DeviceListing Device() { return {kDevice, "TRQ-9_127.0.0.2", 0xA3, 1}; }
+    static DeviceListing Device() {
+        DeviceListing d;
+        d.ip = kDevice;
+        d.text = "TRQ-9_127.0.0.2";
+        d.dev_addr = 1;
+        return d;
+    }
 };
 
 // Everything a request can meet: a token, a served name, an allowed page.

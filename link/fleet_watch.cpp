@@ -135,7 +135,8 @@ struct FleetWatch::Impl {
         bool reading = false; // a watch read waits or is in flight
     };
 
-    Impl(FleetEngine& e, OnEvent callback) : engine(e), on_event(std::move(callback)) {}
+    Impl(FleetEngine& e, OnEvent callback, ReadDone read_callback)
+        : engine(e), on_event(std::move(callback)), on_read(std::move(read_callback)) {}
 
     void Add(const FleetDevice& device, std::string list_text, DeviceOrigin origin);
     void Round();
@@ -163,6 +164,7 @@ private:
 
     FleetEngine& engine;
     OnEvent on_event;
+    ReadDone on_read;
 
     mutable std::mutex mutex; // everything below, up to the rounds
     std::vector<Entry> entries;
@@ -236,6 +238,8 @@ void FleetWatch::Impl::OnRead(std::uint32_t ip, const FleetResult& result) {
             Compare(e, *result.config, ChangeSource::Watch);
     }
     Deliver();
+    if (on_read)
+        on_read(ip, result);
     JobDone();
 }
 
@@ -396,8 +400,8 @@ std::optional<WatchedDevice> FleetWatch::Impl::Device(std::uint32_t ip) const {
     return entries[it->second].d;
 }
 
-FleetWatch::FleetWatch(FleetEngine& engine, OnEvent on_event)
-    : m_impl(std::make_unique<Impl>(engine, std::move(on_event))) {}
+FleetWatch::FleetWatch(FleetEngine& engine, OnEvent on_event, ReadDone on_read)
+    : m_impl(std::make_unique<Impl>(engine, std::move(on_event), std::move(on_read))) {}
 
 FleetWatch::~FleetWatch() {
     m_impl->Stop();

@@ -82,9 +82,12 @@ std::string IsoTime(std::chrono::system_clock::time_point t);
 class FleetWatch {
 public:
     using OnEvent = std::function<void(const WatchEvent&)>;
+    // What one watch read came to, for those who count exchanges; on the engine's thread.
+    using ReadDone = std::function<void(std::uint32_t ip, const FleetResult& result)>;
     // `on_event` runs on the engine's thread or the caller's, one event at a time in the order
-    // they happened; it must not wait for jobs nor call Add, Note or Submit.
-    FleetWatch(FleetEngine& engine, OnEvent on_event);
+    // they happened; it must not wait for jobs nor call Add, Note or Submit. The same holds for
+    // `on_read`.
+    FleetWatch(FleetEngine& engine, OnEvent on_event, ReadDone on_read = {});
     ~FleetWatch(); // stops the rounds and waits for the reads and submitted jobs in flight
     FleetWatch(const FleetWatch&) = delete;
     FleetWatch& operator=(const FleetWatch&) = delete;

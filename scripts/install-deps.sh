@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs everything the build, the tests, the demo, the libFuzzer runs, the Windows cross build
-# with its Wine run and the packages need on Debian 12.
+# with its Wine run, the packages and the web page's browser tests need on Debian 12.
 set -euo pipefail
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
@@ -12,4 +12,6 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev libcpp-httplib-dev \
     libboost-dev iproute2 util-linux clang-format clang libclang-rt-14-dev \
     g++-mingw-w64-x86-64-posix googletest wine wine64 \
-    desktop-file-utils dpkg-dev prometheus >/dev/null
+    desktop-file-utils dpkg-dev prometheus chromium nodejs npm >/dev/null
+# The browser tests' driver and accessibility checker, at the versions of the lockfile.
+npm ci --prefix "$(cd "$(dirname "$0")/.." && pwd)/tests/web" --no-audit --no-fund >/dev/null

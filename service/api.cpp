@@ -109,8 +109,8 @@ ApiResponse WriteResponse(const JobResult& result) {
 }
 
 Api::Api(DevicePort& port, LabelSender* labels, EventHub& events, const Metrics& metrics,
-         int queue_per_device, int lookups_at_once)
-    : m_port(port), m_labels(labels), m_events(events), m_metrics(metrics),
+         const TslDisplays* displays, int queue_per_device, int lookups_at_once)
+    : m_port(port), m_labels(labels), m_events(events), m_metrics(metrics), m_displays(displays),
       m_admission(queue_per_device), m_lookups(lookups_at_once) {}
 
 ApiResponse Api::Handle(const ApiRequest& request) {
@@ -171,7 +171,7 @@ ApiResponse Api::OnDevice(const std::string& ip_text,
 
 ApiResponse Api::Write(const std::string& ip_text, Job job) {
     return OnDevice(ip_text, [&](std::uint32_t ip) {
-        return WriteResponse(RunJob(m_port, ip, std::move(job)));
+        return WriteResponse(RunJob(m_port, ip, std::move(job), ChangeSource::Http));
     });
 }
 

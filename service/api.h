@@ -19,6 +19,7 @@
 #include "service/event_hub.h"
 #include "service/label_sender.h"
 #include "service/metrics.h"
+#include "service/tsl_displays.h"
 
 namespace kx::service {
 
@@ -28,6 +29,7 @@ struct ApiRequest {
     std::string content_type;
     std::string body;
     bool refresh = false;                     // ?refresh=1
+    bool cached = false;                      // ?cached=1
     std::optional<std::string> last_event_id; // the Last-Event-ID header
 };
 
@@ -57,10 +59,12 @@ inline constexpr int kLookupsAtOnce = 8;
 
 class Api {
 public:
-    // `labels` may be null (no TSL listener): HTTP writes to a label tell it that the device
-    // shows something else now. `events` and `metrics` are what the stream and the scrape show.
+    // `labels` and `displays` are null without a TSL listener: HTTP writes to a label tell
+    // `labels` that the device shows something else now. `events` and `metrics` are what the
+    // stream and the scrape show.
     Api(DevicePort& port, LabelSender* labels, EventHub& events, const Metrics& metrics,
-        int queue_per_device = kQueuePerDevice, int lookups_at_once = kLookupsAtOnce);
+        const TslDisplays* displays = nullptr, int queue_per_device = kQueuePerDevice,
+        int lookups_at_once = kLookupsAtOnce);
 
     // Never throws: bad input is a 4xx response.
     ApiResponse Handle(const ApiRequest& request);
@@ -69,7 +73,7 @@ public:
     ApiResponse OpenApi(const ApiRequest&, const Params&);
     ApiResponse ListDevices(const ApiRequest& request, const Params&);
     ApiResponse Layouts(const ApiRequest&, const Params&);
-    ApiResponse ReadDevice(const ApiRequest&, const Params& p);
+    ApiResponse ReadDevice(const ApiRequest& request, const Params& p);
     ApiResponse PutSetting(const ApiRequest& request, const Params& p);
     ApiResponse PutUmdText(const ApiRequest& request, const Params& p);
     ApiResponse PutName(const ApiRequest& request, const Params& p);
@@ -78,18 +82,21 @@ public:
     ApiResponse PutNetwork(const ApiRequest& request, const Params& p);
     ApiResponse EventStream(const ApiRequest& request, const Params&);
     ApiResponse Scrape(const ApiRequest&, const Params&);
+    ApiResponse ListTsl(const ApiRequest&, const Params&);
 
 private:
     // Finds the device, takes its place in the queue and runs `exchanges` on it.
     ApiResponse OnDevice(const std::string& ip_text,
                          const std::function<ApiResponse(std::uint32_t ip)>& exchanges);
     ApiResponse Write(const std::string& ip_text, Job job);
+    ApiResponse CachedDevice(const std::string& ip_text);
     void ForgetLabels(std::uint32_t ip);
 
     DevicePort& m_port;
     LabelSender* m_labels;
     EventHub& m_events;
     const Metrics& m_metrics;
+    const TslDisplays* m_displays;
     Admission m_admission;
     Admission m_lookups; // one queue for every address not met yet
 };

@@ -12,6 +12,7 @@
 namespace kx::service {
 namespace {
 
+constexpr int kBadRequest = 400;
 constexpr int kNotFound = 404;
 constexpr int kGatewayTimeout = 504;
 
@@ -30,12 +31,31 @@ std::optional<std::uint8_t> SmallNumber(const std::string& text, std::uint8_t mi
     return static_cast<std::uint8_t>(text[0] - '0');
 }
 
+nlohmann::ordered_json TextOrNull(const std::string& text) {
+    return text.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(text);
+}
+
+nlohmann::ordered_json ListingJson(std::size_t index, const DeviceListing& d) {
+    return {{"index", index},
+            {"text", d.text},
+            {"ip", DottedQuad(d.ip)},
+            {"dev_type", d.dev_type},
+            {"dev_addr", d.dev_addr},
+            {"name", TextOrNull(d.name)},
+            {"firmware", TextOrNull(d.firmware)},
+            {"online", d.online},
+            {"last_seen", d.last_seen ? nlohmann::ordered_json(IsoTime(*d.last_seen))
+                                      : nlohmann::ordered_json(nullptr)},
+            {"origin", OriginWord(d.origin)}};
+}
+
 // Runs the jobs in order and stops at the first that is not accepted; the answer is that
 // one's outcome (or the last's), with the time of all of them.
-JobResult RunInOrder(DevicePort& port, std::uint32_t ip, const std::vector<Job>& jobs) {
+JobResult RunInOrder(DevicePort& port, std::uint32_t ip, const std::vector<Job>& jobs,
+                     ChangeSource source) {
     JobResult total{FleetOutcome::Accepted, 0, 0, std::nullopt, std::nullopt, {}};
     for (const Job& job : jobs) {
-        const JobResult r = RunJob(port, ip, job);
+        const JobResult r = RunJob(port, ip, job, source);
         total.outcome = r.outcome;
         total.status = r.status;
         total.round_trip_ms += r.round_trip_ms;
@@ -74,20 +94,33 @@ ApiResponse Api::OpenApi(const ApiRequest&, const Params&) {
 ApiResponse Api::ListDevices(const ApiRequest& request, const Params&) {
     auto list = nlohmann::ordered_json::array();
     const std::vector<DeviceListing> devices = m_port.Devices(request.refresh);
-    for (std::size_t i = 0; i < devices.size(); ++i) {
-        const DeviceListing& d = devices[i];
-        list.push_back(nlohmann::ordered_json{{"index", i},
-                                              {"text", d.text},
-                                              {"ip", DottedQuad(d.ip)},
-                                              {"dev_type", d.dev_type},
-                                              {"dev_addr", d.dev_addr}});
-    }
+    for (std::size_t i = 0; i < devices.size(); ++i)
+        list.push_back(ListingJson(i, devices[i]));
     return JsonResponse(list, std::to_string(devices.size()) + " devices");
 }
 
-ApiResponse Api::ReadDevice(const ApiRequest&, const Params& p) {
+ApiResponse Api::CachedDevice(const std::string& ip_text) {
+    const auto ip = ParseDeviceIp(ip_text);
+    if (!ip)
+        return ErrorResponse(kBadRequest, "\"" + Printable(ip_text) +
+                                              "\" is not a device address (a dotted quad)");
+    const auto config = m_port.Cached(*ip);
+    if (!config)
+        return ErrorResponse(kNotFound, ip_text + " has not been read yet");
+    return JsonResponse(ConfigToJson(*config), "from the last read");
+}
+
+ApiResponse Api::ListTsl(const ApiRequest&, const Params&) {
+    if (m_displays == nullptr)
+        return JsonResponse({{"displays", nlohmann::ordered_json::array()}}, "no mapping");
+    return JsonResponse(m_displays->Json(), "mapped displays");
+}
+
+ApiResponse Api::ReadDevice(const ApiRequest& request, const Params& p) {
+    if (request.cached)
+        return CachedDevice(p[0]);
     return OnDevice(p[0], [&](std::uint32_t ip) {
-        const JobResult r = RunJob(m_port, ip, ReadAllJob{});
+        const JobResult r = RunJob(m_port, ip, ReadAllJob{}, ChangeSource::Http);
         if (r.outcome == FleetOutcome::NotSent)
             return NotSentResponse(r);
         if (r.outcome != FleetOutcome::Accepted || !r.config) {
@@ -144,7 +177,7 @@ ApiResponse Api::PutNetwork(const ApiRequest& request, const Params& p) {
 ApiResponse Api::PostApply(const ApiRequest& request, const Params& p) {
     const ApplyBody body(request.content_type, request.body);
     return OnDevice(p[0], [&](std::uint32_t ip) {
-        const JobResult read = RunJob(m_port, ip, ReadAllJob{});
+        const JobResult read = RunJob(m_port, ip, ReadAllJob{}, ChangeSource::Apply);
         if (read.outcome != FleetOutcome::Accepted || !read.config)
             return WriteResponse(read);
         SessionState wanted = *read.config;
@@ -158,7 +191,7 @@ ApiResponse Api::PostApply(const ApiRequest& request, const Params& p) {
              AudioFollowUps(read.config->m_all_kx7214_page_data, wanted.m_all_kx7214_page_data))
             jobs.emplace_back(j);
         ForgetLabels(ip);
-        JobResult result = RunInOrder(m_port, ip, jobs);
+        JobResult result = RunInOrder(m_port, ip, jobs, ChangeSource::Apply);
         result.round_trip_ms += read.round_trip_ms;
         return WriteResponse(result);
     });

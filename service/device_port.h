@@ -2,6 +2,7 @@
 // The one door from the service to the multiviewers. HTTP handlers and the TSL labels both go
 // through it; the fleet engine stands behind it in the running service, a stand-in in tests.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -11,16 +12,26 @@
 
 #include "link/config_layout.h"
 #include "link/fleet_job.h"
+#include "link/fleet_watch.h"
 #include "model/session_state.h"
 
 namespace kx::service {
 
-// A device as a search listed it, or as it answered when asked directly.
+class EventHub;
+class Metrics;
+
+// A device of the table: as a search listed it, as it answered when asked directly, or as a
+// list named it (then offline until it answers), with what its last read said.
 struct DeviceListing {
     std::uint32_t ip = 0;
     std::string text; // the list text, e.g. TRQ-9_192.168.1.20
     std::uint8_t dev_type = frame::kSelectableDevType;
     std::uint8_t dev_addr = 0;
+    std::string name;     // empty before a read
+    std::string firmware; // "Ver 1.6.2.3"; empty before a read
+    bool online = true;
+    std::optional<std::chrono::system_clock::time_point> last_seen;
+    DeviceOrigin origin = DeviceOrigin::Search;
 };
 
 struct ReadAllJob {
@@ -66,8 +77,8 @@ public:
     using Done = std::function<void(const JobResult&)>;
     virtual ~DevicePort() = default;
 
-    // The devices one search found; the search runs again when `refresh` is set or when none
-    // has run yet.
+    // The known devices in the order they became known; a search runs first when `refresh` is
+    // set or when none has run yet.
     virtual std::vector<DeviceListing> Devices(bool refresh) = 0;
     // The device at this address: from the last search, or by asking the address directly.
     // Nothing when it does not answer; then `problem` says why when the question could not
@@ -75,14 +86,21 @@ public:
     virtual std::optional<DeviceListing> Find(std::uint32_t ip, std::string& problem) = 0;
     // Whether Find answers at once: the device was listed or has answered before.
     virtual bool Knows(std::uint32_t ip) = 0;
+    // The device's configuration as last read (with the accepted writes since laid over it),
+    // without an exchange; nothing when it was never read.
+    virtual std::optional<SessionState> Cached(std::uint32_t ip) = 0;
     // Runs the job on the device at this address (found as Find does, without blocking the
     // caller); `done` is called once, possibly on another thread, with its result: no answer
     // when the address does not answer at all. `done` must not wait for other jobs. Jobs to one
-    // device run one after the other, jobs to different devices at the same time.
-    virtual void Submit(std::uint32_t ip, Job job, Done done) = 0;
+    // device run one after the other, jobs to different devices at the same time. `source` is
+    // who asked for it, as the events and the metrics tell it.
+    virtual void Submit(std::uint32_t ip, Job job, ChangeSource source, Done done) = 0;
+    // Where the port tells what it and its devices did, until called again with nothing;
+    // both outlive that call. A port that watches nothing has nothing to tell.
+    virtual void ReportTo(EventHub* /*hub*/, Metrics* /*metrics*/) {}
 };
 
 // Submits and waits for the result.
-JobResult RunJob(DevicePort& port, std::uint32_t ip, Job job);
+JobResult RunJob(DevicePort& port, std::uint32_t ip, Job job, ChangeSource source);
 
 } // namespace kx::service

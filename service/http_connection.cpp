@@ -208,7 +208,8 @@ void HttpConnection::Answer(ApiResponse response, bool more) {
     for (const auto& [name, value] : response.headers)
         m_response.insert(name, value);
     m_response.body() = std::move(response.body);
-    // A 204 carries no Content-Length at all; a 304's would have to be the file's own length.
+    // A 204 carries no Content-Length at all; a 304's would have to be the file's own length;
+    // the event stream has none, it goes on.
     if (m_response.result() != http::status::no_content &&
         m_response.result() != http::status::not_modified && !stream)
         m_response.prepare_payload();

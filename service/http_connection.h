@@ -75,6 +75,7 @@ private:
     // answer is not lost to a reset while an unread body arrives.
     void Linger();
     void Drain();
+    HttpRequest Request() const;
     // The event stream, once its head is written: what the hub holds for this client, and a
     // comment every so often.
     void Stream();
@@ -83,7 +84,6 @@ private:
     void WriteSome();
     void OnWritten(boost::beast::error_code ec, std::size_t bytes);
     void EndStream(const std::string& why);
-    HttpRequest Request() const;
     // The log line and the count of an answered request.
     void Record(int status, const std::string& summary) const;
 

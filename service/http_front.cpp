@@ -141,6 +141,7 @@ ApiResponse HttpFront::Serve(const HttpRequest& request) {
                                  std::string(request.Header("Content-Type").value_or("")),
                                  request.body,
                                  QueryValue(request.target, "refresh") == "1",
+                                 QueryValue(request.target, "cached") == "1",
                                  OptionalText(request.Header("Last-Event-ID"))};
     ApiResponse r = path == kSessionPath ? m_sign_in.Handle(request, FromOwnPage(request))
                                          : m_api.Handle(api_request);

@@ -19,6 +19,7 @@ constexpr std::array kRoutes = {
     Route{"PUT", "/api/v1/devices/{ip}/network", &Api::PutNetwork, RouteBody::Json},
     Route{"GET", "/api/v1/events", &Api::EventStream},
     Route{"GET", "/metrics", &Api::Scrape},
+    Route{"GET", "/api/v1/tsl", &Api::ListTsl},
 };
 
 // Splits "/a/b" into "a", "b"; an empty segment ("//", a trailing "/") stays empty.

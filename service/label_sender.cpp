@@ -43,7 +43,7 @@ void LabelSender::Run() {
         // The port may answer at once on this thread, and Finish takes the lock.
         lock.unlock();
         for (const LabelSend& send : due)
-            m_port.Submit(send.slot.ip, send.job,
+            m_port.Submit(send.slot.ip, send.job, ChangeSource::Tsl,
                           [this, send](const JobResult& r) { Finish(send, r); });
         lock.lock();
     }

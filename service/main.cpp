@@ -1,4 +1,5 @@
 // kx7214d: drives KX7214 multiviewers from automation, over HTTP/JSON and TSL UMD.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -7,6 +8,7 @@
 
 #include "platform/log.h"
 #include "platform/socket.h"
+#include "service/devices_file.h"
 #include "service/dotted_quad.h"
 #include "service/fleet_port.h"
 #include "service/options.h"
@@ -31,6 +33,29 @@ void LogTo(bool verbose) {
             line.starts_with("kx7214d: "))
             kx::platform::LogToStderr(line);
     });
+}
+
+// The devices the lists name, each once, and those the mapping drives.
+bool PrepareTable(const CommandLine& cl, const ServiceOptions& o, TableOptions& table,
+                  int& status) {
+    table.search_every = std::chrono::seconds(cl.search_every);
+    table.watch_every = std::chrono::seconds(cl.watch_every);
+    table.listed = cl.to;
+    if (cl.devices_file) {
+        std::string error;
+        const auto listed = LoadDevicesFile(*cl.devices_file, error);
+        if (!listed) {
+            std::cerr << "kx7214d: --devices-file " << error << "\n";
+            status = kExitNoInput;
+            return false;
+        }
+        for (const std::uint32_t ip : *listed)
+            if (std::find(table.listed.begin(), table.listed.end(), ip) == table.listed.end())
+                table.listed.push_back(ip);
+    }
+    for (const DisplayEntry& e : o.map.entries)
+        table.requested.push_back(e.device_ip);
+    return true;
 }
 
 bool Prepare(const CommandLine& cl, ServiceOptions& o, int& status) {
@@ -62,12 +87,14 @@ int main(int argc, char** argv) {
     int status = 0;
     const auto cl = ParseCommandLine(argc, argv, std::cout, std::cerr, status);
     ServiceOptions options;
-    if (!cl || !Prepare(*cl, options, status))
+    TableOptions table;
+    if (!cl || !Prepare(*cl, options, status) || !PrepareTable(*cl, options, table, status))
         return status;
     LogTo(cl->verbose);
     kx::platform::SocketStartup();
     FleetPort port;
     Service service(port, std::move(options));
+    port.Start(std::move(table));
     std::string error;
     if (!service.Start(error)) {
         std::cerr << "kx7214d: " << error << "\n";

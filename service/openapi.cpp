@@ -31,7 +31,21 @@ constexpr std::string_view kDocument = R"json({
         "type": "object",
         "properties": {
           "index": {"type": "integer"}, "text": {"type": "string", "example": "TRQ-9_127.0.0.2"},
-          "ip": {"type": "string"}, "dev_type": {"type": "integer"}, "dev_addr": {"type": "integer"}
+          "ip": {"type": "string"}, "dev_type": {"type": "integer"}, "dev_addr": {"type": "integer"},
+          "name": {"type": "string", "nullable": true, "description": "from the last read; null before one"},
+          "firmware": {"type": "string", "nullable": true, "example": "Ver 1.6.2.3"},
+          "online": {"type": "boolean", "description": "false after two watch reads in a row without an answer, and for a listed device that has not answered yet"},
+          "last_seen": {"type": "string", "format": "date-time", "nullable": true, "description": "the device's last answer of any kind"},
+          "origin": {"type": "string", "enum": ["search", "list", "request"], "description": "found by a search, named with --to or --devices-file, or named by a request or the mapping"}
+        }
+      },
+      "TslDisplay": {
+        "type": "object",
+        "properties": {
+          "tsl": {"type": "object", "description": "{\"screen\", \"index\"} of a v5.0 display or {\"address\"} of a v3.1 one"},
+          "device": {"type": "string"}, "line": {"type": "integer", "minimum": 0, "maximum": 3},
+          "label": {"type": "string", "nullable": true}, "tally": {"type": "string", "enum": ["off", "red", "green", "amber"], "nullable": true},
+          "sender": {"type": "string", "nullable": true}, "time": {"type": "string", "format": "date-time", "nullable": true}
         }
       },
       "Rect": {"type": "object", "required": ["left", "top", "width", "height"], "properties": {"left": {"type": "integer"}, "top": {"type": "integer"}, "width": {"type": "integer"}, "height": {"type": "integer"}}},
@@ -103,7 +117,7 @@ constexpr std::string_view kDocument = R"json({
     },
     "/api/v1/devices": {
       "get": {
-        "summary": "the devices a search found (cached; refresh=1 searches again)",
+        "summary": "the device table: what the searches found, what --to and --devices-file name, and what requests and the mapping named, in the order they became known (refresh=1 searches again first)",
         "parameters": [{"name": "refresh", "in": "query", "required": false, "schema": {"type": "integer", "enum": [0, 1]}, "example": 1}],
         "responses": {"200": {"description": "the device list", "content": {"application/json": {"schema": {"type": "array", "items": {"$ref": "#/components/schemas/Device"}}}}}, "401": {"$ref": "#/components/responses/Unauthorized"}, "403": {"$ref": "#/components/responses/Forbidden"}, "421": {"$ref": "#/components/responses/Misdirected"}}
       }
@@ -139,14 +153,20 @@ constexpr std::string_view kDocument = R"json({
     },
     "/api/v1/devices/{ip}": {
       "get": {
-        "summary": "the device's configuration, read from it now",
-        "parameters": [{"$ref": "#/components/parameters/ip"}],
+        "summary": "the device's configuration, read from it now (cached=1: as last read, with the accepted writes since, without asking the device)",
+        "parameters": [{"$ref": "#/components/parameters/ip"}, {"name": "cached", "in": "query", "required": false, "schema": {"type": "integer", "enum": [0, 1]}, "example": 1}],
         "responses": {
           "200": {"description": "the configuration", "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Configuration"}}}},
           "400": {"$ref": "#/components/responses/BadRequest"}, "401": {"$ref": "#/components/responses/Unauthorized"}, "403": {"$ref": "#/components/responses/Forbidden"}, "421": {"$ref": "#/components/responses/Misdirected"},
-          "404": {"$ref": "#/components/responses/NotFound"}, "429": {"$ref": "#/components/responses/Busy"}, "503": {"$ref": "#/components/responses/Unavailable"},
+          "404": {"description": "no device answers at this address; with cached=1, the device has not been read yet", "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Error"}}}}, "429": {"$ref": "#/components/responses/Busy"}, "503": {"$ref": "#/components/responses/Unavailable"},
           "504": {"description": "the device did not answer the read", "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Error"}}}}
         }
+      }
+    },
+    "/api/v1/tsl": {
+      "get": {
+        "summary": "the mapping's displays with the label and tally a TSL sender last set on each (an empty list without a mapping)",
+        "responses": {"200": {"description": "the displays", "content": {"application/json": {"schema": {"type": "object", "properties": {"displays": {"type": "array", "items": {"$ref": "#/components/schemas/TslDisplay"}}}}}}}, "401": {"$ref": "#/components/responses/Unauthorized"}, "403": {"$ref": "#/components/responses/Forbidden"}, "421": {"$ref": "#/components/responses/Misdirected"}}
       }
     },
     "/api/v1/devices/{ip}/settings/{field}": {

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "link/frame.h"
+#include "service/devices_file.h"
 #include "service/dotted_quad.h"
 #include "service/request_guard.h"
 
@@ -12,6 +13,10 @@ namespace {
 constexpr std::uint32_t kLoopbackNet = 0x7F000000;
 constexpr std::uint32_t kLoopbackMask = 0xFF000000;
 constexpr std::uint32_t kMaxTslIdleSeconds = 86400;
+constexpr std::uint32_t kMaxPeriodSeconds = 86400;
+// A search holds every exchange off for its 2 s; searching more often than this would leave
+// the writes and labels little room.
+constexpr std::uint32_t kMinSearchEverySeconds = 10;
 
 struct UsageError {
     std::string message;
@@ -57,6 +62,14 @@ void ParseTsl(const std::string& text, TslPorts& ports) {
     slot = platform::Endpoint{*ip, port};
 }
 
+std::uint32_t ParseTo(const std::string& text) {
+    const auto ip = ParseListedDevice(text);
+    if (!ip)
+        throw UsageError{"--to: expected one device's address such as 192.0.2.20, not '" + text +
+                         "'"};
+    return *ip;
+}
+
 std::string ParseHostName(const std::string& text) {
     if (!IsHostName(text))
         throw UsageError{"--host: expected a host name such as kx-control.studio.lan, not '" +
@@ -83,6 +96,9 @@ void Check(const CommandLine& cl) {
                              : "--map is only used with --tsl"};
     if (cl.tsl.idle_seconds != 0 && !cl.tsl.tcp)
         throw UsageError{"--tsl-idle is only used with --tsl tcp:PORT"};
+    if (cl.search_every != 0 && cl.search_every < kMinSearchEverySeconds)
+        throw UsageError{"--search-every: 0 (search only at start) or 10 seconds or more: each "
+                         "search holds every exchange off for 2 s"};
 }
 
 } // namespace
@@ -114,6 +130,22 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::ostream&
         ->type_name("SECONDS")
         ->check(CLI::Range(1u, kMaxTslIdleSeconds));
     app.add_option("--map", map_file, "JSON file: which TSL display drives which label");
+    app.add_option("--search-every", cl.search_every,
+                   "search for devices at start and every this many seconds (60; 0: at start "
+                   "only)")
+        ->type_name("SECONDS")
+        ->check(CLI::Range(0u, kMaxPeriodSeconds));
+    std::vector<std::string> to;
+    app.add_option("--to", to,
+                   "IP: a device to watch and drive that the search may not list, repeatable");
+    std::string devices_file;
+    app.add_option("--devices-file", devices_file,
+                   "file of such devices, one address a line, '#' comments");
+    app.add_option("--watch-every", cl.watch_every,
+                   "read every known device this often, to see it go offline and changes made "
+                   "elsewhere (10; 0: no watching)")
+        ->type_name("SECONDS")
+        ->check(CLI::Range(0u, kMaxPeriodSeconds));
     app.add_flag("--verbose", cl.verbose,
                  "also write the exchanges' and the search's diagnostic lines");
     try {
@@ -130,6 +162,10 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::ostream&
             cl.token_file = token_file;
         if (!map_file.empty())
             cl.map_file = map_file;
+        for (const std::string& t : to)
+            cl.to.push_back(ParseTo(t));
+        if (!devices_file.empty())
+            cl.devices_file = devices_file;
         Check(cl);
         return cl;
     } catch (const CLI::CallForHelp&) {

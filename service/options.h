@@ -18,6 +18,10 @@ struct CommandLine {
     std::vector<std::string> origins; // web pages that may use the service
     TslPorts tsl;
     std::optional<std::filesystem::path> map_file;
+    std::uint32_t search_every = 60; // seconds; 0: at start only
+    std::uint32_t watch_every = 10;  // seconds; 0: no watching
+    std::vector<std::uint32_t> to;   // devices named on the command line
+    std::optional<std::filesystem::path> devices_file;
     bool verbose = false;
 };
 

@@ -13,6 +13,7 @@
 #include "service/http_server.h"
 #include "service/label_sender.h"
 #include "service/metrics.h"
+#include "service/tsl_displays.h"
 #include "service/tsl_listener.h"
 
 namespace kx::service {
@@ -44,7 +45,9 @@ private:
     ServiceOptions m_options;
     EventHub m_events;
     Metrics m_metrics;
+    DevicePort& m_port;
     std::unique_ptr<LabelSender> m_labels;
+    std::unique_ptr<TslDisplays> m_displays;
     std::unique_ptr<TslListener> m_tsl;
     Api m_api;
     HttpServer m_http;

@@ -45,8 +45,10 @@ std::string CannotListen(const char* transport, platform::Endpoint at) {
 
 } // namespace
 
-TslListener::TslListener(const DisplayMap& map, LabelSender& sender)
-    : m_map(map), m_sender(sender), m_buffer(kBufferSize) {}
+TslListener::TslListener(const DisplayMap& map, LabelSender& sender, TslDisplays& displays,
+                         Metrics& metrics)
+    : m_map(map), m_sender(sender), m_displays(displays), m_metrics(metrics),
+      m_buffer(kBufferSize) {}
 
 TslListener::~TslListener() {
     Stop();
@@ -130,7 +132,7 @@ void TslListener::OnDatagrams() {
         if (n < 0)
             return;
         if (Hears(from, "udp: ignored datagrams", m_udp_reports))
-            Route({m_buffer.data(), static_cast<std::size_t>(n)}, false);
+            Route({m_buffer.data(), static_cast<std::size_t>(n)}, false, from.ip);
     }
 }
 
@@ -152,28 +154,38 @@ bool TslListener::OnStreamBytes(TslConnection& c) {
     if (n <= 0)
         return false;
     c.heard_at = platform::TickCount();
-    c.unwrapper.Feed({m_buffer.data(), static_cast<std::size_t>(n)},
-                     [this](std::span<const std::uint8_t> packet) { Route(packet, true); });
+    c.unwrapper.Feed(
+        {m_buffer.data(), static_cast<std::size_t>(n)},
+        [this, &c](std::span<const std::uint8_t> packet) { Route(packet, true, c.peer.ip); });
     return true;
 }
 
 bool TslListener::Hears(platform::Endpoint from, const char* what, ReportThrottle& reports) {
     if (m_map.Hears(from.ip))
         return true;
+    m_metrics.TslDropped("unknown_sender");
     if (reports.Due(from.ip, platform::TickCount()))
         platform::Log("tsl %s from %s: not among the mapping's senders (said once a minute)\n",
                       what, DottedQuad(from.ip).c_str());
     return false;
 }
 
-void TslListener::Route(std::span<const std::uint8_t> bytes, bool stream) {
+// A packet that holds no display message is counted as malformed; a message for a display
+// the mapping does not name, as unmapped.
+void TslListener::Route(std::span<const std::uint8_t> bytes, bool stream, std::uint32_t from) {
     std::vector<TslUpdate> updates;
     if (stream)
         tsl50::Parse(bytes, updates);
     else
         updates = ParseTslDatagram(bytes);
-    for (const TslUpdate& u : updates)
-        RouteTslUpdate(m_map, u, m_sender);
+    if (updates.empty())
+        m_metrics.TslDropped("malformed");
+    for (const TslUpdate& u : updates) {
+        m_metrics.TslMessage(u.version == TslVersion::V31 ? "v3.1" : "v5.0",
+                             stream ? "tcp" : "udp");
+        if (!RouteTslUpdate(m_map, u, from, m_sender, m_displays))
+            m_metrics.TslDropped("unmapped");
+    }
 }
 
 } // namespace kx::service

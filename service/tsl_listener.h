@@ -12,8 +12,10 @@
 #include "platform/wait.h"
 #include "service/display_map.h"
 #include "service/label_sender.h"
+#include "service/metrics.h"
 #include "service/report_throttle.h"
 #include "service/tsl_connections.h"
+#include "service/tsl_displays.h"
 
 namespace kx::service {
 
@@ -28,7 +30,9 @@ struct TslPorts {
 
 class TslListener {
 public:
-    TslListener(const DisplayMap& map, LabelSender& sender);
+    // Every display message is counted in `metrics`, and every one not taken with the reason.
+    TslListener(const DisplayMap& map, LabelSender& sender, TslDisplays& displays,
+                Metrics& metrics);
     ~TslListener(); // stops
     TslListener(const TslListener&) = delete;
     TslListener& operator=(const TslListener&) = delete;
@@ -52,11 +56,13 @@ private:
     void OnConnection();
     bool OnStreamBytes(TslConnection& c); // false when the connection has ended
     bool Hears(platform::Endpoint from, const char* what, ReportThrottle& reports);
-    void Route(std::span<const std::uint8_t> packet, bool stream);
+    void Route(std::span<const std::uint8_t> packet, bool stream, std::uint32_t from);
     void CloseAll();
 
     const DisplayMap& m_map;
     LabelSender& m_sender;
+    TslDisplays& m_displays;
+    Metrics& m_metrics;
     platform::SocketHandle m_udp = platform::kNoSocket;
     platform::SocketHandle m_tcp = platform::kNoSocket;
     platform::Waker m_wake; // ends the thread's wait when it is to stop

@@ -7,17 +7,24 @@
 
 namespace kx::service {
 
-void RouteTslUpdate(const DisplayMap& map, const TslUpdate& update, LabelSender& sender) {
-    for (const DisplayEntry* e : map.Match(update)) {
+bool RouteTslUpdate(const DisplayMap& map, const TslUpdate& update, std::uint32_t from,
+                    LabelSender& sender, TslDisplays& displays) {
+    const std::vector<const DisplayEntry*> entries = map.Match(update);
+    for (const DisplayEntry* e : entries) {
         if (update.text) {
             const std::u16string text(platform::CutUtf16(*update.text, kUmdTextMaxUnits));
             sender.Offer({e->device_ip, e->line, LabelPart::Text}, UmdTextJob{e->line, text});
+            displays.SetLabel(*e, text, from);
         }
-        if (e->tally)
+        std::optional<std::uint8_t> colour;
+        if (e->tally) {
+            colour = TallyColour(update.text_tally, *e->tally);
             sender.Offer({e->device_ip, e->line, LabelPart::BackColour},
-                         LineValueJob{CMD_SET_UMD_BACK_COLOR, e->line,
-                                      TallyColour(update.text_tally, *e->tally)});
+                         LineValueJob{CMD_SET_UMD_BACK_COLOR, e->line, *colour});
+        }
+        displays.SetTally(*e, update.text_tally, colour, from);
     }
+    return !entries.empty();
 }
 
 } // namespace kx::service

@@ -1,15 +1,21 @@
 // kx7214-sim: hosts simulated multiviewers on loopback addresses and prints every frame they
-// receive and send, until Ctrl+C or a termination request.
+// receive and send, until Ctrl+C or a termination request. Commands on standard input silence
+// and wake devices and change their settings while they run (sim/control.h).
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <iostream>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/arguments.h"
 #include "platform/socket.h"
 #include "platform/stop_request.h"
 #include "platform/text.h"
+#include "sim/control.h"
 #include "sim/multiviewer.h"
 
 namespace {
@@ -29,6 +35,7 @@ struct Settings {
     int layout = 0;
     unsigned delay_ms = 0;
     int refuse = 0;
+    bool quiet = false;
 };
 
 struct UsageError {
@@ -75,6 +82,7 @@ std::vector<kx::sim::DeviceOptions> BuildDevices(const Settings& s) {
     for (std::size_t i = 0; i < ips.size(); ++i) {
         kx::sim::DeviceOptions o;
         o.ip = ips[i];
+        o.keep_frames = false;
         o.dev_addr = static_cast<std::uint8_t>(i < s.dev_addrs.size() ? s.dev_addrs[i] : i + 1);
         const std::string name =
             i < s.names.size() ? s.names[i] : "KX7214_NO." + std::to_string(i + 1);
@@ -98,12 +106,39 @@ std::string Hex(const std::vector<std::uint8_t>& bytes) {
     return out;
 }
 
-void PrintFrame(const kx::sim::SimDevice& device, const kx::sim::FrameRecord& f) {
-    const std::string line = kx::platform::InetNtoa(device.Ip()) + (f.sent ? " -> " : " <- ") +
-                             kx::platform::InetNtoa(f.peer_ip) + ':' + std::to_string(f.peer_port) +
-                             ' ' + Hex(f.bytes) + (f.ignored ? " (ignored)" : "") + '\n';
-    std::fwrite(line.data(), 1, line.size(), stdout);
+// One whole line at a time, so frames and command answers never interleave.
+void PrintLine(const std::string& line) {
+    const std::string out = line + '\n';
+    std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
+}
+
+void PrintFrame(const kx::sim::SimDevice& device, const kx::sim::FrameRecord& f) {
+    PrintLine(kx::platform::InetNtoa(device.Ip()) + (f.sent ? " -> " : " <- ") +
+              kx::platform::InetNtoa(f.peer_ip) + ':' + std::to_string(f.peer_port) + ' ' +
+              Hex(f.bytes) + (f.ignored ? " (ignored)" : ""));
+}
+
+// The devices as the command reader sees them: gone (null) once the simulator stops, so a
+// command that arrives then finds nothing to change.
+struct ControlTarget {
+    std::mutex mutex;
+    kx::sim::DeviceHost* host = nullptr;
+};
+
+// Blank lines and '#' comments let a command file be piped in as written; they get no answer.
+// The end of input ends only the reading: a simulator started with no input keeps running.
+void ReadCommands(const std::shared_ptr<ControlTarget>& target) {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        const std::size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos || line[first] == '#')
+            continue;
+        std::lock_guard lock(target->mutex);
+        if (target->host == nullptr)
+            return;
+        PrintLine(kx::sim::RunControlCommand(*target->host, line));
+    }
 }
 
 // The name's bytes shown as the panel reads them, one character per byte, in UTF-8.
@@ -138,13 +173,15 @@ void AddOptions(CLI::App& app, Settings& s) {
     app.add_option("--delay-ms", s.delay_ms, "answer every request after this many ms");
     app.add_option("--refuse", s.refuse, "acknowledge every set command with this status")
         ->check(CLI::Range(1, 255));
+    app.add_flag("--quiet", s.quiet, "print no frames (command answers only)");
 }
 
 int Run(const std::vector<kx::sim::DeviceOptions>& options, const Settings& s) {
     kx::platform::CatchStopRequests(); // before the host's thread starts
 
     kx::sim::DeviceHost host;
-    host.on_frame = PrintFrame;
+    if (!s.quiet)
+        host.on_frame = PrintFrame;
     for (const auto& o : options) {
         auto& d = host.AddDevice(o);
         d.reply_delay_ms = s.delay_ms;
@@ -155,7 +192,15 @@ int Run(const std::vector<kx::sim::DeviceOptions>& options, const Settings& s) {
         std::fprintf(stderr, "kx7214-sim: %s\n", host.Error().c_str());
         return 1;
     }
+    // The reader may stay blocked on standard input to the end; it owns its share of the target.
+    auto control = std::make_shared<ControlTarget>();
+    control->host = &host;
+    std::thread([control] { ReadCommands(control); }).detach();
     kx::platform::WaitForStopRequest();
+    {
+        std::lock_guard lock(control->mutex);
+        control->host = nullptr;
+    }
     host.Stop();
     return 0;
 }

@@ -70,6 +70,9 @@ struct DeviceOptions {
     // second network card does not, and hears only that segment's own broadcast. False on
     // loopback stands for a device on another subnet, found only by its address.
     std::optional<bool> hears_limited_broadcast;
+    // Whether Frames() keeps what passed. A program that only prints frames keeps none: a
+    // thousand devices read every few seconds would otherwise grow to gigabytes in a day.
+    bool keep_frames = true;
 };
 
 // Search-reply text for a device name: the name, then "-A-01". The panel lists the part before
@@ -97,6 +100,9 @@ public:
 
     DeviceConfig Config() const;
     void SetConfig(const DeviceConfig& config);
+    // Changes the configuration in place, as the front panel does, never between a request's
+    // reading and writing of it.
+    void EditConfig(const std::function<void(DeviceConfig&)>& edit);
     std::uint32_t Ip() const; // the current address, which CMD_SET_NETWORK may change
     const DeviceOptions& Options() const { return m_options; }
     std::vector<FrameRecord> Frames() const;                         // the last kFrameLimit frames

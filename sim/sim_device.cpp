@@ -27,6 +27,11 @@ void SimDevice::SetConfig(const DeviceConfig& config) {
     m_config = config;
 }
 
+void SimDevice::EditConfig(const std::function<void(DeviceConfig&)>& edit) {
+    std::lock_guard lock(m_mutex);
+    edit(m_config);
+}
+
 std::uint32_t SimDevice::Ip() const {
     return m_ip.load();
 }
@@ -54,6 +59,8 @@ void SimDevice::ClearFrames() {
 }
 
 void SimDevice::Record(FrameRecord record) {
+    if (!m_options.keep_frames)
+        return;
     std::lock_guard lock(m_mutex);
     if (m_frames.size() == kFrameLimit)
         m_frames.pop_front();

@@ -17,7 +17,11 @@ public:
 
     void Add(std::uint32_t ip, std::uint8_t dev_addr) {
         std::lock_guard lock(m_mutex);
-        m_devices[ip] = DeviceListing{ip, "TRQ-9_" + std::to_string(ip & 0xFF), 0xA3, dev_addr};
+        DeviceListing d;
+        d.ip = ip;
+        d.text = "TRQ-9_" + std::to_string(ip & 0xFF);
+        d.dev_addr = dev_addr;
+        m_devices[ip] = d;
     }
 
     std::vector<DeviceListing> Devices(bool refresh) override {
@@ -49,19 +53,28 @@ public:
         return m_devices.contains(ip);
     }
 
-    void Submit(std::uint32_t ip, Job job, Done done) override {
+    std::optional<SessionState> Cached(std::uint32_t ip) override {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_cached.find(ip);
+        return it == m_cached.end() ? std::nullopt : std::optional(it->second);
+    }
+
+    void Submit(std::uint32_t ip, Job job, ChangeSource source, Done done) override {
         JobResult r;
         {
             std::unique_lock lock(m_mutex);
             const bool read = std::holds_alternative<ReadAllJob>(job);
             m_jobs.emplace_back(ip, std::move(job));
+            m_sources.push_back(source);
             ++m_waiting;
             m_changed.notify_all();
             m_changed.wait(lock, [this] { return !m_hold; });
             --m_waiting;
             r = read ? read_result : result;
-            if (read && r.outcome == FleetOutcome::Accepted)
+            if (read && r.outcome == FleetOutcome::Accepted) {
                 r.config = device;
+                m_cached[ip] = device;
+            }
             if (!m_devices.contains(ip))
                 r = JobResult{FleetOutcome::NoAnswer, 0, 500, std::nullopt, std::nullopt, {}};
         }
@@ -90,6 +103,10 @@ public:
         std::lock_guard lock(m_mutex);
         return m_jobs;
     }
+    std::vector<ChangeSource> Sources() {
+        std::lock_guard lock(m_mutex);
+        return m_sources;
+    }
 
     // What reads return, and what every other job answers.
     SessionState device;
@@ -102,6 +119,8 @@ private:
     std::condition_variable m_changed;
     std::map<std::uint32_t, DeviceListing> m_devices;
     std::vector<std::pair<std::uint32_t, Job>> m_jobs;
+    std::vector<ChangeSource> m_sources;
+    std::map<std::uint32_t, SessionState> m_cached;
     int m_waiting = 0;
     bool m_hold = false;
     bool m_hold_lookups = false;

@@ -23,7 +23,9 @@ TEST_F(HttpTest, DeviceListIsCachedUntilRefreshIsAsked) {
     auto r = Get("/api/v1/devices");
     ASSERT_EQ(Status(r), 200);
     EXPECT_EQ(Json(r), json::parse(R"([{"index": 0, "text": "TRQ-9_2", "ip": "127.0.0.2",
-                                        "dev_type": 163, "dev_addr": 1}])"));
+                                        "dev_type": 163, "dev_addr": 1, "name": null,
+                                        "firmware": null, "online": true, "last_seen": null,
+                                        "origin": "search"}])"));
     Get("/api/v1/devices");
     EXPECT_EQ(port.searches, 1);
     Get("/api/v1/devices?refresh=1");
@@ -44,11 +46,28 @@ TEST_F(HttpTest, ReadGivesTheConfigurationJson) {
     EXPECT_EQ(j["output_layout"], 12);
     EXPECT_EQ(j["umd_text"], json::parse(R"(["CAM 1", "", "", "\u00e9"])"));
     Only<ReadAllJob>(port);
+    EXPECT_EQ(port.Sources(), std::vector{ChangeSource::Http});
     // A device that does not answer the read: 504, with the outcome.
     port.read_result = JobResult{FleetOutcome::NoAnswer, 0, 1000, std::nullopt, std::nullopt, {}};
     const auto silent = Get(kDev);
     ASSERT_EQ(Status(silent), 504);
     EXPECT_EQ(Json(silent)["outcome"], "no answer");
+}
+
+// The last read is answered without an exchange; before one there is nothing to give.
+TEST_F(HttpTest, CachedReadAnswersFromTheLastReadOnly) {
+    port.device.m_all_kx7214_page_data.kx7214_output_layout = 9;
+    Start();
+    EXPECT_EQ(Status(Get(std::string(kDev) + "?cached=1")), 404);
+    EXPECT_EQ(Status(Get("/api/v1/devices/127.0.0.300?cached=1")), 400);
+    ASSERT_EQ(Status(Get(kDev)), 200);
+    port.device.m_all_kx7214_page_data.kx7214_output_layout = 3;
+    const auto r = Get(std::string(kDev) + "?cached=1");
+    ASSERT_EQ(Status(r), 200);
+    EXPECT_EQ(Json(r)["output_layout"], 9);
+    EXPECT_EQ(port.Jobs().size(), 1u);
+    // Without a mapping there are no displays to show.
+    EXPECT_EQ(Json(Get("/api/v1/tsl")), json::parse(R"({"displays": []})"));
 }
 
 TEST_F(HttpTest, SettingsGoOutWithTheirCommandAndLine) {
@@ -152,6 +171,7 @@ TEST_F(HttpTest, ApplyJsonReadsFirstAndKeepsWhatTheBodyDoesNotName) {
     EXPECT_EQ(Json(r)["ms"], 12); // read 5 + set-all 7
     const auto jobs = port.Jobs();
     ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_EQ(port.Sources(), (std::vector{ChangeSource::Apply, ChangeSource::Apply}));
     EXPECT_TRUE(std::holds_alternative<ReadAllJob>(jobs[0].second));
     const auto& b = std::get<AllConfigJob>(jobs[1].second).block;
     EXPECT_EQ(b[1], 3);  // border colour from the device

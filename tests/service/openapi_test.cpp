@@ -81,8 +81,9 @@ TEST_F(HttpTest, EveryDocumentedOperationIsServed) {
             ASSERT_TRUE(method == "get" || method == "put" || method == "post" ||
                         method == "delete")
                 << method;
-            if (operation.contains(
-                    json::json_pointer("/responses/200/content/text~1event-stream"))) {
+            const json& responses = operation["responses"];
+            if (responses.contains("200") &&
+                responses["200"].value("content", json::object()).contains("text/event-stream")) {
                 // A stream never ends: its head says whether it is served.
                 RawConnection stream(service->HttpPort());
                 EXPECT_EQ(

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "service/devices_file.h"
 #include "service/options.h"
 #include "service/token.h"
 
@@ -82,6 +83,13 @@ TEST(CommandLine, RefusesWhatCannotWork) {
              {"--allow-origin", "ftp://companion.lan"},
              {"--allow-origin", "companion.lan:8000"},
              {"--allow-origin", "http://"},
+             {"--search-every", "9"},
+             {"--search-every", "86401"},
+             {"--watch-every", "-1"},
+             {"--watch-every", "86401"},
+             {"--to", "255.255.255.255"},
+             {"--to", "239.1.1.1"},
+             {"--to", "studio-a.lan"},
          }) {
         const Parsed p = Parse(args);
         const std::string line = testing::PrintToString(args);
@@ -121,6 +129,50 @@ TEST(CommandLine, HostNamesAndWebPagesThatMayUseTheService) {
     // Browsers send an origin in lower case.
     EXPECT_EQ(p.cl->origins,
               (std::vector<std::string>{"http://companion.lan:8000", "https://192.0.2.7"}));
+}
+
+TEST(CommandLine, DeviceTableSchedule) {
+    Parsed p = Parse({});
+    EXPECT_EQ(p.cl->search_every, 60u);
+    EXPECT_EQ(p.cl->watch_every, 10u);
+    p = Parse({"--search-every", "0", "--watch-every", "0", "--to", "192.0.2.20", "--to",
+               "127.0.0.9", "--devices-file", "d.txt"});
+    ASSERT_TRUE(p.cl) << p.err;
+    EXPECT_EQ(p.cl->search_every, 0u); // at start only
+    EXPECT_EQ(p.cl->watch_every, 0u);  // no watching
+    EXPECT_EQ(p.cl->to, (std::vector<std::uint32_t>{0xC0000214, 0x7F000009}));
+    EXPECT_EQ(p.cl->devices_file, std::filesystem::path("d.txt"));
+}
+
+TEST(DevicesFile, AddressesCommentsAndTheLineThatIsWrong) {
+    struct Case {
+        const char* text;
+        std::vector<std::uint32_t> devices;
+        const char* error;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"", {}, ""},
+             {"# studio A\r\n192.0.2.20\r\n\r\n  192.0.2.21\t# spare\n192.0.2.20\n",
+              {0xC0000214, 0xC0000215},
+              ""},
+             {"192.0.2.20\n192.0.2\n", {}, "d.txt:2: \"192.0.2\" is not a device address"},
+             {"\n\n0.0.0.0", {}, "d.txt:3: \"0.0.0.0\""},
+             {"224.0.0.1 # group", {}, "d.txt:1: \"224.0.0.1\""},
+             {"192.0.2.20 192.0.2.21", {}, "d.txt:1: \"192.0.2.20 192.0.2.21\""},
+         }) {
+        std::string error;
+        const auto devices = ParseDevicesFile(c.text, "d.txt", error);
+        if (*c.error == '\0') {
+            ASSERT_TRUE(devices) << c.text << ": " << error;
+            EXPECT_EQ(*devices, c.devices) << c.text;
+        } else {
+            EXPECT_FALSE(devices) << c.text;
+            EXPECT_TRUE(error.starts_with(c.error)) << error;
+        }
+    }
+    std::string error;
+    EXPECT_FALSE(LoadDevicesFile("/nonexistent/devices.txt", error));
+    EXPECT_EQ(error, "/nonexistent/devices.txt: cannot be read");
 }
 
 TEST(TokenFile, FirstLineWithoutSurroundingBlanks) {

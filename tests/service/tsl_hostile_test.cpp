@@ -76,7 +76,8 @@ protected:
         auto parsed = ParseDisplayMap(map_json, error);
         ASSERT_TRUE(parsed) << error;
         map = std::move(*parsed);
-        listener = std::make_unique<TslListener>(map, sender);
+        displays = std::make_unique<TslDisplays>(map, hub);
+        listener = std::make_unique<TslListener>(map, sender, *displays, metrics);
         ASSERT_TRUE(listener->Start(ports, error)) << error;
     }
     void StartOnEveryAddress(const std::string& map_json, std::uint32_t idle_seconds = 0) {
@@ -102,6 +103,9 @@ protected:
     FakePort port;
     LabelSender sender{port};
     DisplayMap map;
+    EventHub hub;
+    Metrics metrics;
+    std::unique_ptr<TslDisplays> displays;
     std::unique_ptr<TslListener> listener;
 };
 
@@ -158,6 +162,12 @@ TEST_F(TslListenerTest, OnlyTheMappingsSendersAreHeard) {
     EXPECT_EQ(log.Count("tsl tcp: closed a connection from 127.0.0.9: not among the mapping's "
                         "senders (said once a minute)\n"),
               1);
+    // Every datagram and every connection a stranger tries is counted, not only the first.
+    const std::string figures = metrics.Render();
+    for (const char* line : {"kx7214_tsl_dropped_total{reason=\"unknown_sender\"} 6\n",
+                             "kx7214_tsl_messages_total{protocol=\"v5.0\",transport=\"tcp\"} 1\n",
+                             "kx7214_tsl_messages_total{protocol=\"v5.0\",transport=\"udp\"} 1\n"})
+        EXPECT_NE(figures.find(line), std::string::npos) << line << figures;
     for (const RawSocket s : {stranger, switcher, c})
         CloseRaw(s);
 }
