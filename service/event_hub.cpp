@@ -41,7 +41,6 @@ void EventSubscription::OnReady(std::function<void()> wake) {
 
 std::string EventSubscription::Take() {
     std::lock_guard lock(m_hub.m_mutex);
-    m_live_events = 0;
     m_live_bytes = 0;
     m_told = false;
     return std::exchange(m_waiting, {});
@@ -55,9 +54,8 @@ bool EventSubscription::Behind() const {
 void EventSubscription::Append(const std::string& bytes) {
     if (m_behind)
         return;
-    ++m_live_events;
     m_live_bytes += bytes.size();
-    if (m_live_events > kMaxWaitingEvents || m_live_bytes > kMaxWaitingBytes) {
+    if (m_live_bytes > kMaxWaitingBytes) {
         m_behind = true;
         m_waiting = {}; // never sent: the client is closed
         m_told = false; // told again, even while its connection waits on a write

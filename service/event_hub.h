@@ -30,10 +30,11 @@ class EventHub;
 
 // One stream client's place at the hub: the bytes published for it that its connection has not
 // taken yet. Publishing only appends here; a client that lets too much wait is marked behind
-// and its bytes are dropped, so a stalled client costs at most one such queue.
+// and its bytes are dropped, so a stalled client costs at most one such queue. The limit is in
+// bytes, not events: a watch round of a large fleet publishes a thousand events within
+// milliseconds, which a client that keeps up takes in a few writes.
 class EventSubscription {
 public:
-    static constexpr std::size_t kMaxWaitingEvents = 256;
     static constexpr std::size_t kMaxWaitingBytes = 1024 * 1024;
 
     ~EventSubscription(); // leaves the hub
@@ -46,8 +47,8 @@ public:
     void OnReady(std::function<void()> wake);
     // Everything waiting, oldest first; empty when nothing does.
     std::string Take();
-    // More than kMaxWaitingEvents events or kMaxWaitingBytes bytes waited at once: the client
-    // does not keep up and is to be closed.
+    // More than kMaxWaitingBytes of events waited at once: the client does not keep up and is
+    // to be closed.
     bool Behind() const;
 
 private:
@@ -58,8 +59,7 @@ private:
 
     EventHub& m_hub;
     std::string m_waiting;
-    std::size_t m_live_events = 0; // published since the last Take (the replay is not counted)
-    std::size_t m_live_bytes = 0;
+    std::size_t m_live_bytes = 0; // published since the last Take (the replay is not counted)
     bool m_behind = false;
     bool m_told = false; // woken since the last Take
     std::function<void()> m_wake;

@@ -93,7 +93,7 @@ private:
     ConnectionHost& m_host;
     std::string m_peer;
     std::optional<Clock::time_point> m_waiting_since;
-    std::array<char, 4096> m_drain{}; // what Linger reads only to drop it
+    std::array<char, 4096> m_drain{}; // what Linger and a stream read only to drop it
     std::shared_ptr<EventSubscription> m_events;
     boost::asio::steady_timer m_keep_alive;
     bool m_comment_due = false;

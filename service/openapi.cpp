@@ -169,7 +169,7 @@ constexpr std::string_view kDocument = R"json({
     "/api/v1/events": {
       "get": {
         "summary": "live events as Server-Sent Events, until the client leaves",
-        "description": "Each event is 'id: N', 'event: TYPE' (device, config, outcome, tally or label) and 'data: JSON' on one line each, then an empty line; ': keep-alive' comes every 15 s. With Last-Event-ID the kept events after that id (of the last 1,000) come first; 0 asks for all of them. A client that lets 256 events or 1 MiB wait, or takes no byte for 10 s, is closed. At most 32 clients at once.",
+        "description": "Each event is 'id: N', 'event: TYPE' (device, config, outcome, tally or label) and 'data: JSON' on one line each, then an empty line; ': keep-alive' comes every 15 s. With Last-Event-ID the kept events after that id (of the last 1,000) come first; 0 asks for all of them. A client that lets more than 1 MiB of events wait, or takes no byte for 10 s, is closed. At most 32 clients at once.",
         "parameters": [{"name": "Last-Event-ID", "in": "header", "required": false, "schema": {"type": "integer", "minimum": 0}, "example": 0}],
         "responses": {
           "200": {"description": "the stream; it has no length and ends with the connection", "headers": {"Cache-Control": {"schema": {"type": "string", "enum": ["no-store"]}}}, "content": {"text/event-stream": {"schema": {"type": "string"}, "example": "id: 42\nevent: device\ndata: {\"event\":\"offline\",\"device\":\"127.0.0.2\",\"list_text\":\"TRQ-9_127.0.0.2\",\"name\":\"Studio-A\",\"time\":\"2026-12-13T14:00:00.123Z\"}\n\n"}}},

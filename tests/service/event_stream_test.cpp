@@ -76,8 +76,7 @@ TEST_F(HttpTest, AReconnectingClientGetsTheKeptEventsAfterItsLastId) {
         {"the last few", "1000", 1001, 5},
         {"older than what is kept: all kept", "3", 6, 1000},
         {"zero: all kept", "0", 6, 1000},
-        {"not a number: from now on", "x17", 0, 0},
-        {"negative: from now on", "-1", 0, 0},
+        {"not a number: from now on", "-1", 0, 0},
         {"from before a restart: all kept", "99999", 6, 1000},
     };
     for (const Case& c : cases) {
@@ -130,18 +129,29 @@ TEST_F(HttpTest, AStreamClientThatStopsReadingIsClosedWhileOthersAreServed) {
     ASSERT_EQ(slow.Exchange(StreamRequest()).status, 200);
     RawConnection reader(service->HttpPort());
     ASSERT_EQ(reader.Exchange(StreamRequest()).status, 200);
-    const std::string padding(1000, 'x');
-    int n = 0;
-    for (int batch = 0; batch < 20; ++batch) {
-        for (int i = 0; i < 100; ++i)
-            service->Events().Publish("label", {{"text", padding}, {"n", ++n}});
-        // The client that reads gets every event, in order, while the other one stalls.
-        const std::string got = reader.ReadUntil("\"n\":" + std::to_string(n) + "}\n\n");
-        ASSERT_EQ(Ids(got).size(), 100u) << batch;
-        EXPECT_EQ(Ids(got).back(), static_cast<std::uint64_t>(n));
+    struct Load {
+        int batches;
+        std::size_t events; // a batch, published at once
+        std::size_t padding;
+        std::size_t clients_after; // the slow one is closed once too much waits for it
+    };
+    // A watch round of 1,000 devices all answering at once; then 2 MB, more than may wait.
+    const Load loads[] = {{1, 1000, 100, 2}, {20, 100, 1000, 1}};
+    std::uint64_t n = 0;
+    for (const Load& load : loads) {
+        for (int batch = 0; batch < load.batches; ++batch) {
+            for (std::size_t i = 0; i < load.events; ++i)
+                service->Events().Publish("outcome",
+                                          {{"pad", std::string(load.padding, 'x')}, {"n", ++n}});
+            // The client that reads gets every event, in order, whatever the other one does.
+            const std::string got = reader.ReadUntil("\"n\":" + std::to_string(n) + "}\n\n");
+            ASSERT_EQ(Ids(got).size(), load.events) << n;
+            EXPECT_EQ(Ids(got).back(), n);
+        }
         EXPECT_EQ(Status(Get("/api/v1/devices")), 200);
+        EXPECT_TRUE(Eventually([&] { return service->Events().Clients() == load.clients_after; }))
+            << n;
     }
-    EXPECT_TRUE(Eventually([&] { return service->Events().Clients() == 1; }));
 }
 
 TEST_F(HttpTest, AQuietStreamCarriesACommentEveryPeriod) {

@@ -79,7 +79,8 @@ TEST_F(HttpTest, EveryDocumentedOperationIsServed) {
             if (operation.contains("requestBody"))
                 body = operation["requestBody"]["content"]["application/json"]["example"].dump();
             ASSERT_TRUE(method == "get" || method == "put" || method == "post") << method;
-            if (operation["responses"]["200"]["content"].contains("text/event-stream")) {
+            if (operation.contains(
+                    json::json_pointer("/responses/200/content/text~1event-stream"))) {
                 // A stream never ends: its head says whether it is served.
                 RawConnection stream(service->HttpPort());
                 EXPECT_EQ(
