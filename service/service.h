@@ -36,8 +36,8 @@ public:
     std::uint16_t TslUdpPort() const { return m_tsl ? m_tsl->UdpPort() : 0; }
     std::uint16_t TslTcpPort() const { return m_tsl ? m_tsl->TcpPort() : 0; }
 
-    // What the parts report to. Both outlive the listeners; whatever else publishes or counts
-    // (the device port) must stop before the Service goes.
+    // What the parts report to. Both outlive the listeners and the device port's reports: the
+    // port reports to them from construction until the Service goes.
     EventHub& Events() { return m_events; }
     Metrics& Counters() { return m_metrics; }
 
