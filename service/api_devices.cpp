@@ -94,8 +94,15 @@ ApiResponse Api::OpenApi(const ApiRequest&, const Params&) {
 ApiResponse Api::ListDevices(const ApiRequest& request, const Params&) {
     auto list = nlohmann::ordered_json::array();
     const std::vector<DeviceListing> devices = m_port.Devices(request.refresh);
-    for (std::size_t i = 0; i < devices.size(); ++i)
+    for (std::size_t i = 0; i < devices.size(); ++i) {
         list.push_back(ListingJson(i, devices[i]));
+        // A wall of a whole fleet is drawn from one answer instead of one request per device.
+        if (request.cached) {
+            const auto config = m_port.Cached(devices[i].ip);
+            list.back()["config"] =
+                config ? ConfigToJson(*config) : nlohmann::ordered_json(nullptr);
+        }
+    }
     return JsonResponse(list, std::to_string(devices.size()) + " devices");
 }
 

@@ -117,8 +117,8 @@ constexpr std::string_view kDocument = R"json({
     },
     "/api/v1/devices": {
       "get": {
-        "summary": "the device table: what the searches found, what --to and --devices-file name, and what requests and the mapping named, in the order they became known (refresh=1 searches again first)",
-        "parameters": [{"name": "refresh", "in": "query", "required": false, "schema": {"type": "integer", "enum": [0, 1]}, "example": 1}],
+        "summary": "the device table: what the searches found, what --to and --devices-file name, and what requests and the mapping named, in the order they became known (refresh=1 searches again first; cached=1 adds each device's last read as \"config\", null before its first)",
+        "parameters": [{"name": "refresh", "in": "query", "required": false, "schema": {"type": "integer", "enum": [0, 1]}, "example": 1}, {"name": "cached", "in": "query", "required": false, "schema": {"type": "integer", "enum": [0, 1]}, "example": 0}],
         "responses": {"200": {"description": "the device list", "content": {"application/json": {"schema": {"type": "array", "items": {"$ref": "#/components/schemas/Device"}}}}}, "401": {"$ref": "#/components/responses/Unauthorized"}, "403": {"$ref": "#/components/responses/Forbidden"}, "421": {"$ref": "#/components/responses/Misdirected"}}
       }
     },

@@ -170,7 +170,9 @@ export function mountWall(view) {
     results, empty, grid);
 
   (async () => {
-    const [geo, list, tallies] = await Promise.all([loadGeometry(), getJson('/api/v1/devices'), loadTallies()]);
+    // The list carries each device's last read, so a fleet is drawn from one answer; only
+    // devices never read yet are read one by one.
+    const [geo, list, tallies] = await Promise.all([loadGeometry(), getJson('/api/v1/devices?cached=1'), loadTallies()]);
     geometry = geo;
     let devices = Array.isArray(list.json) ? list.json : [];
     // A service that has not searched yet knows no device: one search, as SCANNING would.
@@ -182,6 +184,11 @@ export function mountWall(view) {
     for (const d of devices) {
       const card = addCard(d);
       card.tally = tallies.get(d.ip) || card.tally;
+      if (d.config) {
+        card.config = normalise(d.config);
+        card.reading = Promise.resolve();
+        redraw(card);
+      }
     }
     await eachLimited([...cards.values()], READS_AT_ONCE, fill);
     await drawn();

@@ -60,11 +60,15 @@ TEST_F(HttpTest, CachedReadAnswersFromTheLastReadOnly) {
     Start();
     EXPECT_EQ(Status(Get(std::string(kDev) + "?cached=1")), 404);
     EXPECT_EQ(Status(Get("/api/v1/devices/127.0.0.300?cached=1")), 400);
+    EXPECT_TRUE(Json(Get("/api/v1/devices?cached=1"))[0]["config"].is_null());
     ASSERT_EQ(Status(Get(kDev)), 200);
     port.device.m_all_kx7214_page_data.kx7214_output_layout = 3;
     const auto r = Get(std::string(kDev) + "?cached=1");
     ASSERT_EQ(Status(r), 200);
     EXPECT_EQ(Json(r)["output_layout"], 9);
+    // The list carries the same last read, so a whole fleet takes one request.
+    EXPECT_EQ(Json(Get("/api/v1/devices?cached=1"))[0]["config"], Json(r));
+    EXPECT_FALSE(Json(Get("/api/v1/devices"))[0].contains("config"));
     EXPECT_EQ(port.Jobs().size(), 1u);
     // Without a mapping there are no displays to show.
     EXPECT_EQ(Json(Get("/api/v1/tsl")), json::parse(R"({"displays": []})"));
