@@ -117,10 +117,15 @@ std::optional<ApiResponse> HttpFront::Screen(const HttpRequest& head) {
     for (const char* single : {"Host", "Origin", "Authorization", "Content-Type"})
         if (head.HeaderCount(single) > 1)
             return ErrorResponse(kBadRequest, std::string("more than one ") + single + " header");
-    const RequestOrigin origin = OriginOf(head);
+    RequestOrigin origin = OriginOf(head);
+    const std::string path = DecodedPath(head.target);
+    // The page's own files change nothing and are never framed, so another site may link to
+    // them (an intranet page pointing at the wall), which a browser marks cross-site. Scripts
+    // of other sites still send Origin and are refused.
+    if (!IsInterfacePath(path))
+        origin.fetch_site.reset();
     if (auto answer = m_guard.Check(origin))
         return answer;
-    const std::string path = DecodedPath(head.target);
     if (!IsInterfacePath(path) || path == kSessionPath || m_sign_in.Admits(head, FromOwnPage(head)))
         return std::nullopt;
     ApiResponse r = ErrorResponse(kUnauthorized, "a valid Authorization: Bearer token (or the web "

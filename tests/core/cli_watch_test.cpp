@@ -51,7 +51,7 @@ struct SignalMaskKept {};
 #endif
 
 TEST(WatchCli, EveryIsSecondsWithAtMostThreeDecimals) {
-    const SignalMaskKept mask;
+    [[maybe_unused]] const SignalMaskKept mask;
     for (const char* every : {"0.05", "1.2345", "abc", "-1", "1.", ".5", "86401"}) {
         const CliResult r =
             RunCli({"--device", "127.0.0.2", "--dev-addr", "1", "watch", "--every", every});

@@ -180,9 +180,9 @@ TEST_F(DeviceTableTest, OwnWritesAreToldOnceWithTheirSource) {
 TEST_F(DeviceTableTest, TheListSaysWhereEachDeviceCameFromAndWhatItIs) {
     AddDevice(2, "Studio-A");
     // Beyond the broadcast: only asking at its address finds it.
-    sim::DeviceOptions far = kx::test::SampleDevice(Ip(3), "Edit-Bay", 2);
-    far.hears_limited_broadcast = false;
-    host.AddDevice(far);
+    sim::DeviceOptions beyond = kx::test::SampleDevice(Ip(3), "Edit-Bay", 2);
+    beyond.hears_limited_broadcast = false;
+    host.AddDevice(beyond);
     sim::DeviceOptions other = kx::test::SampleDevice(Ip(4), "Truck", 3);
     other.hears_limited_broadcast = false;
     host.AddDevice(other);

@@ -124,13 +124,16 @@ TEST_F(WebPageTest, ABrowserHoldingTheCurrentFileIsToldNotModified) {
     }
 }
 
-// The page's files go through the same screening as the interface: another site's page or a
-// rebound host name gets nothing, not even the page.
+// Another site's script or a rebound host name gets nothing, not even the page. A link from
+// another site (an intranet page pointing at the wall) opens the page, whose files change
+// nothing, while the interface stays closed to it.
 TEST_F(WebPageTest, OtherSitesGetNoPage) {
     Start();
     const std::string self = std::to_string(service->HttpPort());
     EXPECT_EQ(Get("/", "Origin: http://evil.example\r\n").status, 403);
-    EXPECT_EQ(Get("/", "Sec-Fetch-Site: cross-site\r\n").status, 403);
+    EXPECT_EQ(Get("/", "Sec-Fetch-Site: cross-site\r\n").status, 200);
+    EXPECT_EQ(Get("/api/v1/devices", "Sec-Fetch-Site: cross-site\r\n").status, 403);
+    EXPECT_EQ(Get("/api/v1/devices?refresh=1", "Sec-Fetch-Site: same-site\r\n").status, 403);
     RawConnection rebound(service->HttpPort());
     EXPECT_EQ(rebound.Exchange(Request("GET", "/", "Host: evil.example:" + self + "\r\n")).status,
               421);
