@@ -51,7 +51,9 @@ private:
 // Everything a request can meet: a token, a served name, an allowed page.
 HttpFront& Front() {
     static InstantPort port;
-    static Api api(port, nullptr);
+    static EventHub events;
+    static Metrics metrics;
+    static Api api(port, nullptr, events, metrics);
     static HttpFront front(
         api,
         FrontOptions{"s3cret", GuardOptions{{"kx.studio.lan"}, {"http://companion.lan:8000"}}});

@@ -61,6 +61,10 @@ void NoteAcknowledged(SessionState& applied, const SessionState& now, std::uint8
 
 void NoteAccepted(SessionState& held, std::uint8_t command,
                   const std::vector<std::uint8_t>& payload) {
+    // A payload of another shape than its command carries (a raw command typed by hand) says
+    // nothing certain about what the device now holds: that is left to the next read.
+    if (!PayloadFits(command, payload.size()))
+        return;
     const std::span<const std::uint8_t> bytes(payload);
     if (command == CMD_SET_ALL) {
         DecodeSetAllBlock(bytes, held);

@@ -117,4 +117,18 @@ std::size_t RequestLength(PayloadShape shape, std::size_t payload_len) {
     return 0;
 }
 
+bool PayloadFits(std::uint8_t command, std::size_t n) {
+    const CommandInfo* info = FindCommand(command);
+    if (info == nullptr)
+        return true;
+    switch (info->shape) {
+    case LineText:
+        return n % 2 == 1; // the line, then whole UTF-16 code units
+    case Name:
+        return n >= 1;
+    default:
+        return RequestLength(info->shape) == frame::TotalLength(n);
+    }
+}
+
 } // namespace kx

@@ -81,4 +81,8 @@ const CommandInfo* FindSetting(std::string_view field);
 // with their length, so they are given as payload_len.
 std::size_t RequestLength(PayloadShape shape, std::size_t payload_len = 0);
 
+// Whether a payload of n bytes has the shape the command carries (any, for a code the table
+// does not know): the device acts only on a request that does.
+bool PayloadFits(std::uint8_t command, std::size_t n);
+
 } // namespace kx

@@ -38,11 +38,12 @@ void CKX7214Session::ScanDevices() {
         m_view.ClearDeviceList();
 
     const auto started = std::chrono::steady_clock::now();
-    const std::uint32_t t0 = TickCount();
     const auto request = SearchRequest();
     int count = 0;
     if (!OpenSearchSocket())
         return;
+    // The listening time starts once the port is ours: waiting for it is not listening.
+    const std::uint32_t t0 = TickCount();
     m_view.SetBusy(true);
     Log("create socket success \n");
     SendSearchRequests(request.data(), request.size());
@@ -71,12 +72,12 @@ FindOutcome CKX7214Session::FindDeviceAt(std::uint32_t ip) {
     Log("find device at %s \n", InetNtoa(ip).c_str());
     CloseSocket();
     const auto started = std::chrono::steady_clock::now();
-    const std::uint32_t t0 = TickCount();
     const auto request = SearchRequest();
     // The search's socket: bound to port 7000, where devices answer, and allowed to broadcast,
     // so a segment's broadcast address may be typed too.
     if (!OpenSearchSocket())
         return FindOutcome::NoSocket;
+    const std::uint32_t t0 = TickCount();
     m_view.SetBusy(true);
     SendTo(m_udpSockfd, request.data(), request.size(), {ip, frame::kPort});
     int count = m_device_count;

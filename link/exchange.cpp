@@ -62,13 +62,15 @@ Outcome CKX7214Session::Exchange(const Request& rq) {
     m_send_buf.fill(0);
     std::vector<std::uint8_t> recv(rq.recv_size, 0);
     const auto started = std::chrono::steady_clock::now();
-    const std::uint32_t t0 = TickCount();
     const std::uint32_t deadline = DeadlineMs(rq.kind);
     m_view.SetBusy(true);
     if (rq.log_name_len)
         Log("name dataLen = %d \n", static_cast<int>(rq.payload.size()));
 
     OpenDeviceSocket();
+    // The deadline runs from the moment the request can leave: the port may have been waited
+    // for while another of our programs held it.
+    const std::uint32_t t0 = TickCount();
     const Endpoint to = m_dest_addr;
     std::size_t sent_len = 0;
     if (const device_entry* entry = SelectedDevice()) {

@@ -12,4 +12,4 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev libcpp-httplib-dev \
     libboost-dev iproute2 util-linux clang-format clang libclang-rt-14-dev \
     g++-mingw-w64-x86-64-posix googletest wine wine64 \
-    desktop-file-utils dpkg-dev >/dev/null
+    desktop-file-utils dpkg-dev prometheus >/dev/null

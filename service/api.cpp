@@ -108,10 +108,10 @@ ApiResponse WriteResponse(const JobResult& result) {
     return r;
 }
 
-Api::Api(DevicePort& port, LabelSender* labels, const TslDisplays* displays, int queue_per_device,
-         int lookups_at_once)
-    : m_port(port), m_labels(labels), m_displays(displays), m_admission(queue_per_device),
-      m_lookups(lookups_at_once) {}
+Api::Api(DevicePort& port, LabelSender* labels, EventHub& events, const Metrics& metrics,
+         const TslDisplays* displays, int queue_per_device, int lookups_at_once)
+    : m_port(port), m_labels(labels), m_events(events), m_metrics(metrics), m_displays(displays),
+      m_admission(queue_per_device), m_lookups(lookups_at_once) {}
 
 ApiResponse Api::Handle(const ApiRequest& request) {
     try {

@@ -5,6 +5,8 @@
 // panels): 200 accepted, 409 refused, 504 no answer.
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,7 +16,9 @@
 
 #include "service/admission.h"
 #include "service/device_port.h"
+#include "service/event_hub.h"
 #include "service/label_sender.h"
+#include "service/metrics.h"
 #include "service/tsl_displays.h"
 
 namespace kx::service {
@@ -24,8 +28,9 @@ struct ApiRequest {
     std::string path; // without the query
     std::string content_type;
     std::string body;
-    bool refresh = false; // ?refresh=1
-    bool cached = false;  // ?cached=1
+    bool refresh = false;                     // ?refresh=1
+    bool cached = false;                      // ?cached=1
+    std::optional<std::string> last_event_id; // the Last-Event-ID header
 };
 
 struct ApiResponse {
@@ -34,6 +39,9 @@ struct ApiResponse {
     std::string content_type = "application/json";
     std::vector<std::pair<std::string, std::string>> headers;
     std::string summary; // what the request came to, for the log line
+    // Set for the event stream: after the head, the body is these events for as long as the
+    // client stays (no Content-Length; the connection carries nothing else).
+    std::shared_ptr<EventSubscription> events;
 };
 
 // A JSON error object: {"error": message}.
@@ -52,9 +60,11 @@ inline constexpr int kLookupsAtOnce = 8;
 class Api {
 public:
     // `labels` and `displays` are null without a TSL listener: HTTP writes to a label tell
-    // `labels` that the device shows something else now.
-    Api(DevicePort& port, LabelSender* labels, const TslDisplays* displays = nullptr,
-        int queue_per_device = kQueuePerDevice, int lookups_at_once = kLookupsAtOnce);
+    // `labels` that the device shows something else now. `events` and `metrics` are what the
+    // stream and the scrape show.
+    Api(DevicePort& port, LabelSender* labels, EventHub& events, const Metrics& metrics,
+        const TslDisplays* displays = nullptr, int queue_per_device = kQueuePerDevice,
+        int lookups_at_once = kLookupsAtOnce);
 
     // Never throws: bad input is a 4xx response.
     ApiResponse Handle(const ApiRequest& request);
@@ -69,6 +79,8 @@ public:
     ApiResponse PostApply(const ApiRequest& request, const Params& p);
     ApiResponse PostCustom(const ApiRequest&, const Params& p);
     ApiResponse PutNetwork(const ApiRequest& request, const Params& p);
+    ApiResponse EventStream(const ApiRequest& request, const Params&);
+    ApiResponse Scrape(const ApiRequest&, const Params&);
     ApiResponse ListTsl(const ApiRequest&, const Params&);
 
 private:
@@ -81,6 +93,8 @@ private:
 
     DevicePort& m_port;
     LabelSender* m_labels;
+    EventHub& m_events;
+    const Metrics& m_metrics;
     const TslDisplays* m_displays;
     Admission m_admission;
     Admission m_lookups; // one queue for every address not met yet

@@ -9,6 +9,7 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
 
+#include "platform/log.h"
 #include "service/http_server.h"
 #include "service/request_log.h"
 
@@ -25,6 +26,11 @@ constexpr int kHeadTooLarge = 431;
 constexpr int kServiceUnavailable = 503;
 // After an early answer, what the client still sends is read and dropped for this long.
 constexpr auto kLingerTime = std::chrono::seconds(2);
+constexpr std::string_view kKeepAliveComment = ": keep-alive\n\n";
+// What the system may hold for a stream client that does not read. Left to itself it grows to
+// megabytes, thousands of events that the client would be seen to miss only long after; events
+// are small and few, so this still carries bursts to a distant client.
+constexpr int kStreamSendBuffer = 64 * 1024;
 
 const std::string kTooLarge =
     "the body is larger than " + std::to_string(HttpLimits::kMaxBody / 1024) + " KiB";
@@ -57,7 +63,8 @@ HttpRequest RequestOf(const HttpParser& parser) {
 }
 
 HttpConnection::HttpConnection(asio::ip::tcp::socket socket, ConnectionHost& host)
-    : m_stream(std::move(socket)), m_host(host), m_peer(PeerText(m_stream.socket())) {}
+    : m_stream(std::move(socket)), m_host(host), m_peer(PeerText(m_stream.socket())),
+      m_keep_alive(m_stream.get_executor()) {}
 
 HttpConnection::~HttpConnection() {
     m_host.Closed(this);
@@ -74,6 +81,8 @@ void HttpConnection::Close() {
     m_stream.socket().shutdown(asio::ip::tcp::socket::shutdown_both, ec);
     m_stream.close();
     m_waiting_since.reset();
+    m_events.reset(); // frees the stream's place at once
+    m_keep_alive.cancel();
 }
 
 void HttpConnection::ReadHead() {
@@ -160,19 +169,25 @@ void HttpConnection::Handle() {
     }
 }
 
-void HttpConnection::Log(int status, const std::string& summary) const {
+void HttpConnection::Record(int status, const std::string& summary) const {
     const bool known = m_parser && m_parser->is_header_done();
     const std::string method = known ? std::string(View(m_parser->get().method_string())) : "-";
     const std::string path = known ? DecodedPath(View(m_parser->get().target())) : "-";
     LogRequest(method, path, m_peer, status, summary);
+    m_host.Counters().HttpRequest(method, status);
 }
 
 void HttpConnection::Answer(ApiResponse response, bool more) {
-    Log(response.status, response.summary);
+    Record(response.status, response.summary);
     m_waiting_since.reset();
     const bool head =
         m_parser && m_parser->is_header_done() && m_parser->get().method() == http::verb::head;
-    more = more && m_parser && m_parser->is_header_done() && m_parser->get().keep_alive();
+    // A stream's length is unknown: it ends when the connection does.
+    const bool stream = response.events != nullptr;
+    if (stream && !head && m_stream.socket().is_open())
+        m_events = std::move(response.events);
+    more =
+        more && !stream && m_parser && m_parser->is_header_done() && m_parser->get().keep_alive();
     m_response = {};
     m_response.version(11);
     m_response.result(static_cast<unsigned>(response.status));
@@ -182,7 +197,7 @@ void HttpConnection::Answer(ApiResponse response, bool more) {
         m_response.insert(name, value);
     m_response.body() = std::move(response.body);
     // A 204 carries no Content-Length at all.
-    if (m_response.result() != http::status::no_content)
+    if (m_response.result() != http::status::no_content && !stream)
         m_response.prepare_payload();
     if (head)
         m_response.body().clear(); // Content-Length still says what GET would carry
@@ -197,6 +212,8 @@ void HttpConnection::Answer(ApiResponse response, bool more) {
 void HttpConnection::OnAnswered(bool more, beast::error_code ec) {
     if (ec)
         return Close();
+    if (m_events)
+        return Stream();
     if (more)
         return ReadHead();
     Linger();
@@ -216,6 +233,79 @@ void HttpConnection::Drain() {
                                      return self->Close();
                                  self->Drain();
                              });
+}
+
+void HttpConnection::Stream() {
+    // The client sends nothing more; reading tells at once when it leaves, which frees its
+    // place among the stream clients.
+    beast::error_code ec;
+    m_stream.socket().set_option(asio::socket_base::send_buffer_size(kStreamSendBuffer), ec);
+    m_stream.expires_never();
+    Drain();
+    m_events->OnReady([weak = weak_from_this(), executor = m_stream.get_executor()] {
+        asio::post(executor, [weak] {
+            if (const auto self = weak.lock())
+                self->Pump();
+        });
+    });
+    KeepAlive();
+}
+
+void HttpConnection::KeepAlive() {
+    m_keep_alive.expires_after(m_host.KeepAliveEvery());
+    m_keep_alive.async_wait([self = shared_from_this()](beast::error_code ec) {
+        if (ec || !self->m_events)
+            return;
+        self->m_comment_due = true;
+        self->Pump();
+        self->KeepAlive();
+    });
+}
+
+void HttpConnection::Pump() {
+    if (!m_events)
+        return;
+    // Closed at once, even while a write waits: what it missed is gone, and a client that
+    // reconnects with its last id gets it from the kept events.
+    if (m_events->Behind())
+        return EndStream("more events waited for it than it took");
+    if (m_writing)
+        return;
+    m_out = m_events->Take();
+    if (std::exchange(m_comment_due, false))
+        m_out += kKeepAliveComment;
+    if (m_out.empty())
+        return;
+    m_sent = 0;
+    WriteSome();
+}
+
+void HttpConnection::WriteSome() {
+    m_writing = true;
+    // Only the write's deadline: the stream's reading waits as long as the client stays.
+    m_stream.expires_after(std::chrono::seconds(HttpLimits::kAnswerSeconds));
+    m_stream.async_write_some(asio::buffer(m_out.data() + m_sent, m_out.size() - m_sent),
+                              [self = shared_from_this()](beast::error_code ec, std::size_t bytes) {
+                                  self->OnWritten(ec, bytes);
+                              });
+}
+
+void HttpConnection::OnWritten(beast::error_code ec, std::size_t bytes) {
+    m_writing = false;
+    if (ec == beast::error::timeout)
+        return EndStream("it took no byte for " + std::to_string(HttpLimits::kAnswerSeconds) +
+                         " s");
+    if (ec)
+        return Close();
+    m_sent += bytes;
+    if (m_sent < m_out.size())
+        return WriteSome();
+    Pump();
+}
+
+void HttpConnection::EndStream(const std::string& why) {
+    platform::Log("http: the event stream to %s is closed: %s\n", m_peer.c_str(), why.c_str());
+    Close();
 }
 
 } // namespace kx::service

@@ -1,7 +1,9 @@
 #pragma once
 // One client connection of the HTTP listener: read a request within its deadline, have it
 // screened and handled, write the answer within its deadline, and again while the client keeps
-// the connection. Everything but the handling runs on the listener's one I/O thread.
+// the connection; or, for the event stream, write the events as they come until the client
+// leaves or stops taking them. Everything but the handling runs on the listener's one I/O
+// thread.
 #include <array>
 #include <chrono>
 #include <functional>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/message.hpp>
@@ -31,6 +34,8 @@ HttpRequest RequestOf(const HttpParser& parser);
 class ConnectionHost {
 public:
     virtual HttpFront& Front() = 0;
+    virtual Metrics& Counters() = 0;
+    virtual std::chrono::milliseconds KeepAliveEvery() const = 0;
     // Runs `handle` on a handler thread; false, without running it, when too many requests
     // wait for one already.
     virtual bool Dispatch(std::function<void()> handle) = 0;
@@ -70,7 +75,16 @@ private:
     // answer is not lost to a reset while an unread body arrives.
     void Linger();
     void Drain();
-    void Log(int status, const std::string& summary) const;
+    // The event stream, once its head is written: what the hub holds for this client, and a
+    // comment every so often.
+    void Stream();
+    void KeepAlive();
+    void Pump();
+    void WriteSome();
+    void OnWritten(boost::beast::error_code ec, std::size_t bytes);
+    void EndStream(const std::string& why);
+    // The log line and the count of an answered request.
+    void Record(int status, const std::string& summary) const;
 
     boost::beast::tcp_stream m_stream;
     boost::beast::flat_buffer m_buffer;
@@ -79,7 +93,13 @@ private:
     ConnectionHost& m_host;
     std::string m_peer;
     std::optional<Clock::time_point> m_waiting_since;
-    std::array<char, 4096> m_drain{}; // what Linger reads only to drop it
+    std::array<char, 4096> m_drain{}; // what Linger and a stream read only to drop it
+    std::shared_ptr<EventSubscription> m_events;
+    boost::asio::steady_timer m_keep_alive;
+    bool m_comment_due = false;
+    bool m_writing = false;
+    std::string m_out; // the stream's bytes being written
+    std::size_t m_sent = 0;
 };
 
 } // namespace kx::service

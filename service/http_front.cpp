@@ -43,6 +43,10 @@ std::string PercentDecoded(std::string_view text) {
     return out;
 }
 
+std::optional<std::string> OptionalText(std::optional<std::string_view> text) {
+    return text ? std::optional<std::string>(*text) : std::nullopt;
+}
+
 // HEAD is answered as GET; the server leaves the body out.
 std::string RoutedMethod(const std::string& method) {
     return method == "HEAD" ? "GET" : method;
@@ -119,7 +123,8 @@ ApiResponse HttpFront::Serve(const HttpRequest& request) {
                                  std::string(request.Header("Content-Type").value_or("")),
                                  request.body,
                                  QueryValue(request.target, "refresh") == "1",
-                                 QueryValue(request.target, "cached") == "1"};
+                                 QueryValue(request.target, "cached") == "1",
+                                 OptionalText(request.Header("Last-Event-ID"))};
     ApiResponse r = m_api.Handle(api_request);
     m_guard.AddCorsHeaders(OriginOf(request), r);
     return r;

@@ -17,6 +17,8 @@ constexpr std::array kRoutes = {
     Route{"POST", "/api/v1/devices/{ip}/custom/{slot}", &Api::PostCustom},
     Route{"PUT", "/api/v1/devices/{ip}/network", &Api::PutNetwork, RouteBody::Json},
     Route{"GET", "/api/v1/tsl", &Api::ListTsl},
+    Route{"GET", "/api/v1/events", &Api::EventStream},
+    Route{"GET", "/metrics", &Api::Scrape},
 };
 
 // Splits "/a/b" into "a", "b"; an empty segment ("//", a trailing "/") stays empty.

@@ -1,6 +1,7 @@
 #include "service/http_server.h"
 
 #include <atomic>
+#include <future>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -32,10 +33,13 @@ FrontOptions FrontOf(const HttpOptions& o) {
 } // namespace
 
 struct HttpServer::Impl final : ConnectionHost {
-    Impl(Api& api, HttpOptions o)
-        : options(std::move(o)), front(api, FrontOf(options)), handlers(HttpLimits::kHandlers) {}
+    Impl(Api& api, HttpOptions o, Metrics& m)
+        : options(std::move(o)), front(api, FrontOf(options)), metrics(m),
+          handlers(HttpLimits::kHandlers) {}
 
     HttpFront& Front() override { return front; }
+    Metrics& Counters() override { return metrics; }
+    std::chrono::milliseconds KeepAliveEvery() const override { return options.keep_alive_every; }
 
     bool Dispatch(std::function<void()> handle) override {
         if (pending.fetch_add(1) >= HttpLimits::kHandlers + HttpLimits::kMaxWaiting) {
@@ -123,6 +127,7 @@ struct HttpServer::Impl final : ConnectionHost {
 
     HttpOptions options;
     HttpFront front;
+    Metrics& metrics;
     // Before the I/O context: connections that it still holds when it goes report to these.
     std::mutex mutex; // connections are added on the I/O thread and may end on a handler's
     std::map<const HttpConnection*, std::weak_ptr<HttpConnection>> connections;
@@ -136,8 +141,8 @@ struct HttpServer::Impl final : ConnectionHost {
     std::uint16_t port = 0;
 };
 
-HttpServer::HttpServer(Api& api, HttpOptions options)
-    : m_impl(std::make_unique<Impl>(api, std::move(options))) {}
+HttpServer::HttpServer(Api& api, HttpOptions options, Metrics& metrics)
+    : m_impl(std::make_unique<Impl>(api, std::move(options), metrics)) {}
 
 HttpServer::~HttpServer() {
     Stop();
@@ -178,7 +183,14 @@ void HttpServer::Stop() {
     Impl& s = *m_impl;
     if (!s.thread.joinable())
         return;
-    asio::post(s.io, [&s] { s.CloseAll(); });
+    // Every connection is closed before the I/O thread stops, so that no event stream is left
+    // for a publisher to wake.
+    std::promise<void> closed;
+    asio::post(s.io, [&s, &closed] {
+        s.CloseAll();
+        closed.set_value();
+    });
+    closed.get_future().wait();
     // Requests being handled finish (each within its device deadlines); waiting ones are
     // dropped, and the answers that come out are written to closed sockets.
     s.handlers.stop();

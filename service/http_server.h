@@ -3,6 +3,7 @@
 // thread, so a client that sends slowly, or opens a connection and sends nothing, costs a socket
 // and a buffer but never a handler thread; every request must arrive whole within a deadline.
 // Only whole requests go to the handler threads, which wait for the devices.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "platform/socket.h"
 #include "service/api.h"
+#include "service/metrics.h"
 
 namespace kx::service {
 
@@ -20,6 +22,9 @@ struct HttpOptions {
     std::optional<std::string> token;
     std::vector<std::string> hosts;   // --host
     std::vector<std::string> origins; // --allow-origin
+    // Every event stream carries a comment this often, so that proxies and browsers do not
+    // take a quiet stream for a dead one.
+    std::chrono::milliseconds keep_alive_every = std::chrono::seconds(15);
 };
 
 struct HttpLimits {
@@ -32,14 +37,16 @@ struct HttpLimits {
     // Whole requests waiting for a handler thread; more are answered 503 at once.
     static constexpr std::size_t kMaxWaiting = 128;
     // From the moment a connection waits for a request to its last byte, and for an answer to
-    // be taken by the client. An idle kept-alive connection is closed after the first.
+    // be taken by the client (for an event stream: for the client to take any byte of what
+    // waits). An idle kept-alive connection is closed after the first.
     static constexpr int kRequestSeconds = 10;
     static constexpr int kAnswerSeconds = 10;
 };
 
 class HttpServer {
 public:
-    HttpServer(Api& api, HttpOptions options);
+    // Every request answered is counted in `metrics`.
+    HttpServer(Api& api, HttpOptions options, Metrics& metrics);
     ~HttpServer(); // stops
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
@@ -47,7 +54,8 @@ public:
     // Binds and starts serving on threads of its own; false (with the reason) when the address
     // cannot be bound.
     bool Start(std::string& error);
-    // Closes every connection; requests being handled finish first, waiting ones are dropped.
+    // Closes every connection, event streams included; requests being handled finish first,
+    // waiting ones are dropped.
     void Stop();
     std::uint16_t Port() const;
 

@@ -165,6 +165,27 @@ constexpr std::string_view kDocument = R"json({
         "requestBody": {"required": true, "content": {"application/json": {"schema": {"type": "object", "required": ["ip", "mask", "gateway"], "additionalProperties": false, "properties": {"ip": {"type": "string"}, "mask": {"type": "string"}, "gateway": {"type": "string"}}}, "example": {"ip": "127.0.0.2", "mask": "255.0.0.0", "gateway": "127.0.0.1"}}}},
         "responses": {"200": {"$ref": "#/components/responses/Written"}, "400": {"$ref": "#/components/responses/BadRequest"}, "401": {"$ref": "#/components/responses/Unauthorized"}, "403": {"$ref": "#/components/responses/Forbidden"}, "421": {"$ref": "#/components/responses/Misdirected"}, "404": {"$ref": "#/components/responses/NotFound"}, "413": {"$ref": "#/components/responses/TooLarge"}, "429": {"$ref": "#/components/responses/Busy"}, "409": {"$ref": "#/components/responses/Refused"}, "503": {"$ref": "#/components/responses/Unavailable"}, "504": {"$ref": "#/components/responses/NoAnswer"}, "415": {"$ref": "#/components/responses/WrongType"}}
       }
+    },
+    "/api/v1/events": {
+      "get": {
+        "summary": "live events as Server-Sent Events, until the client leaves",
+        "description": "Each event is 'id: N', 'event: TYPE' (device, config, outcome, tally or label) and 'data: JSON' on one line each, then an empty line; ': keep-alive' comes every 15 s. With Last-Event-ID the kept events after that id (of the last 1,000) come first; 0 asks for all of them. A client that lets more than 1 MiB of events wait, or takes no byte for 10 s, is closed. At most 32 clients at once.",
+        "parameters": [{"name": "Last-Event-ID", "in": "header", "required": false, "schema": {"type": "integer", "minimum": 0}, "example": 0}],
+        "responses": {
+          "200": {"description": "the stream; it has no length and ends with the connection", "headers": {"Cache-Control": {"schema": {"type": "string", "enum": ["no-store"]}}}, "content": {"text/event-stream": {"schema": {"type": "string"}, "example": "id: 42\nevent: device\ndata: {\"event\":\"offline\",\"device\":\"127.0.0.2\",\"list_text\":\"TRQ-9_127.0.0.2\",\"name\":\"Studio-A\",\"time\":\"2026-12-13T14:00:00.123Z\"}\n\n"}}},
+          "401": {"$ref": "#/components/responses/Unauthorized"}, "403": {"$ref": "#/components/responses/Forbidden"}, "421": {"$ref": "#/components/responses/Misdirected"},
+          "503": {"description": "32 clients follow the events already; see Retry-After", "headers": {"Retry-After": {"schema": {"type": "integer"}}}, "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Error"}}}}
+        }
+      }
+    },
+    "/metrics": {
+      "get": {
+        "summary": "the service's counters and gauges for Prometheus",
+        "responses": {
+          "200": {"description": "Prometheus text format 0.0.4: kx7214_device_up, kx7214_device_last_seen_timestamp_seconds, kx7214_exchanges_total, kx7214_exchange_duration_seconds, kx7214_config_changes_total, kx7214_tsl_messages_total, kx7214_tsl_dropped_total, kx7214_http_requests_total, kx7214_event_clients", "content": {"text/plain; version=0.0.4; charset=utf-8": {"schema": {"type": "string"}}}},
+          "401": {"$ref": "#/components/responses/Unauthorized"}, "403": {"$ref": "#/components/responses/Forbidden"}, "421": {"$ref": "#/components/responses/Misdirected"}
+        }
+      }
     }
   }
 })json";

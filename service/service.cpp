@@ -16,7 +16,9 @@ Service::Service(DevicePort& port, ServiceOptions options)
       m_tsl(m_labels
                 ? std::make_unique<TslListener>(m_options.map, *m_labels, *m_displays, m_metrics)
                 : nullptr),
-      m_api(port, m_labels.get(), m_displays.get()), m_http(m_api, m_options.http) {
+      m_api(port, m_labels.get(), m_events, m_metrics, m_displays.get()),
+      m_http(m_api, m_options.http, m_metrics) {
+    m_metrics.SetEventClients([this] { return m_events.Clients(); });
     m_port.ReportTo(&m_events, &m_metrics);
 }
 

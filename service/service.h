@@ -1,6 +1,7 @@
 #pragma once
 // kx7214d put together: the HTTP interface and, when a mapping is given, the TSL listener
-// with its label sender, all in front of one device port.
+// with its label sender, all in front of one device port; the live events and the counters
+// that every part reports to.
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,8 @@ public:
     std::uint16_t TslUdpPort() const { return m_tsl ? m_tsl->UdpPort() : 0; }
     std::uint16_t TslTcpPort() const { return m_tsl ? m_tsl->TcpPort() : 0; }
 
+    // What the parts report to. Both outlive the listeners and the device port's reports: the
+    // port reports to them from construction until the Service goes.
     EventHub& Events() { return m_events; }
     Metrics& Counters() { return m_metrics; }
 

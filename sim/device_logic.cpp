@@ -30,21 +30,6 @@ bool FramingOk(std::span<const std::uint8_t> d) {
     return stored == Checksum(d.first(checksum_at));
 }
 
-// Whether a payload of n bytes has the shape the command carries.
-bool PayloadFits(std::uint8_t command, std::size_t n) {
-    const CommandInfo* info = FindCommand(command);
-    if (info == nullptr)
-        return true;
-    switch (info->shape) {
-    case PayloadShape::LineText:
-        return n % 2 == 1; // the line, then whole UTF-16 code units
-    case PayloadShape::Name:
-        return n >= 1;
-    default:
-        return RequestLength(info->shape) == frame::TotalLength(n);
-    }
-}
-
 std::vector<std::uint8_t> Build(Identity id, std::uint8_t command,
                                 std::span<const std::uint8_t> payload) {
     std::vector<std::uint8_t> out(frame::TotalLength(payload.size()));

@@ -29,6 +29,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Json = nlohmann::json;
 using test::CliResult;
+using test::Lines;
 using test::RunCli;
 namespace fs = std::filesystem;
 
@@ -44,14 +45,6 @@ std::vector<Json> JsonLines(const std::string& out) {
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);)
         lines.push_back(Json::parse(line));
-    return lines;
-}
-
-std::vector<std::string> Lines(const std::string& out) {
-    std::vector<std::string> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
     return lines;
 }
 

@@ -14,6 +14,15 @@ struct CliResult {
     std::string err;
 };
 
+// What a run wrote, a line each.
+inline std::vector<std::string> Lines(const std::string& out) {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 inline CliResult RunCli(std::vector<std::string> args) {
     args.insert(args.begin(), "kx7214ctl");
     std::vector<char*> argv;

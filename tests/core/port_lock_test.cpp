@@ -58,7 +58,7 @@ TEST(PortShared, ASecondOfOurProgramsIsToldThePortIsInUseWhileDevicesAnswerTheFi
 
     {
         FleetEngine first;
-        auto held = first.Submit(SearchJob(kQuiet, 5000));
+        auto held = first.Submit(SearchJob(kQuiet, 15000));
         ASSERT_TRUE(quiet.Receive()) << "the request left, so the port is bound";
         // A simulated device starts next to the holder and answers it.
         sim::DeviceHost host;
@@ -74,7 +74,7 @@ TEST(PortShared, ASecondOfOurProgramsIsToldThePortIsInUseWhileDevicesAnswerTheFi
     {
         HeadlessView view;
         CKX7214Session first(view);
-        first.m_search_wait_ms = 5000;
+        first.m_search_wait_ms = 15000;
         auto held = std::async(std::launch::async, [&first] { return first.FindDeviceAt(kQuiet); });
         ASSERT_TRUE(quiet.Receive()) << "the search left, so the port is bound";
         for (const Taker& t : Takers())

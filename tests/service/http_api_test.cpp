@@ -358,6 +358,8 @@ TEST_F(HttpTest, TokenIsRequiredOnEveryRequestWhenGiven) {
     Start("s3cret-token");
     EXPECT_EQ(Status(Get("/api/v1/devices")), 401);
     EXPECT_EQ(Status(Get("/api/v1/openapi.json")), 401);
+    EXPECT_EQ(Status(Get("/api/v1/events")), 401);
+    EXPECT_EQ(Status(Get("/metrics")), 401);
     for (const char* wrong :
          {"Bearer s3cret-toke", "Bearer s3cret-token2", "bearer s3cret-token", "s3cret-token",
           "Bearer ", "Basic czNjcmV0LXRva2Vu", "Bearer  s3cret-token"}) {

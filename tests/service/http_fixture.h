@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -24,6 +25,7 @@ protected:
         o.http.token = std::move(token);
         o.http.hosts = std::move(hosts);
         o.http.origins = std::move(origins);
+        o.http.keep_alive_every = keep_alive_every;
         service = std::make_unique<Service>(port, std::move(o));
         std::string error;
         ASSERT_TRUE(service->Start(error)) << error;
@@ -56,6 +58,7 @@ protected:
         return r->status;
     }
 
+    std::chrono::milliseconds keep_alive_every = std::chrono::seconds(15); // read by Start
     FakePort port;
     std::unique_ptr<Service> service;
     std::unique_ptr<httplib::Client> client;

@@ -5,6 +5,7 @@
 #include "service/http_routes.h"
 #include "service/openapi.h"
 #include "tests/service/http_fixture.h"
+#include "tests/service/raw_http.h"
 
 namespace kx::service::test {
 namespace {
@@ -78,6 +79,17 @@ TEST_F(HttpTest, EveryDocumentedOperationIsServed) {
             if (operation.contains("requestBody"))
                 body = operation["requestBody"]["content"]["application/json"]["example"].dump();
             ASSERT_TRUE(method == "get" || method == "put" || method == "post") << method;
+            if (operation.contains(
+                    json::json_pointer("/responses/200/content/text~1event-stream"))) {
+                // A stream never ends: its head says whether it is served.
+                RawConnection stream(service->HttpPort());
+                EXPECT_EQ(
+                    stream.Exchange("GET " + concrete + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
+                        .status,
+                    200);
+                ++operations;
+                continue;
+            }
             const httplib::Result r = method == "get"   ? Get(concrete)
                                       : method == "put" ? Put(concrete, body)
                                                         : Post(concrete, body);

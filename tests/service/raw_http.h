@@ -21,8 +21,13 @@ struct RawAnswer {
 
 class RawConnection {
 public:
-    explicit RawConnection(std::uint16_t port) : m_socket(m_io) {
+    // `receive_buffer` bytes: a small one makes a client that does not read stall the server's
+    // writes soon.
+    explicit RawConnection(std::uint16_t port, int receive_buffer = 0) : m_socket(m_io) {
         boost::system::error_code ec;
+        m_socket.open(boost::asio::ip::tcp::v4(), ec);
+        if (receive_buffer > 0)
+            m_socket.set_option(boost::asio::socket_base::receive_buffer_size(receive_buffer), ec);
         m_socket.connect({boost::asio::ip::make_address_v4("127.0.0.1"), port}, ec);
     }
 
@@ -50,6 +55,17 @@ public:
         a.body = m_in.substr(0, length);
         m_in.erase(0, length);
         return a;
+    }
+
+    // Everything up to and including `end`; what arrived before the connection ended if it
+    // never comes.
+    std::string ReadUntil(const std::string& end) {
+        boost::system::error_code ec;
+        const std::size_t n =
+            boost::asio::read_until(m_socket, boost::asio::dynamic_buffer(m_in), end, ec);
+        std::string out = m_in.substr(0, ec ? m_in.size() : n);
+        m_in.erase(0, out.size());
+        return out;
     }
 
     RawAnswer Exchange(const std::string& bytes) {
