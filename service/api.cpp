@@ -7,22 +7,13 @@
 #include "platform/interfaces.h"
 #include "service/dotted_quad.h"
 #include "service/http_routes.h"
+#include "service/http_status.h"
 #include "service/request_body.h"
 #include "service/request_log.h"
 
 namespace kx::service {
 namespace {
 
-constexpr int kOk = 200;
-constexpr int kBadRequest = 400;
-constexpr int kNotFound = 404;
-constexpr int kMethodNotAllowed = 405;
-constexpr int kConflict = 409;
-constexpr int kUnsupportedMediaType = 415;
-constexpr int kTooManyRequests = 429;
-constexpr int kInternalError = 500;
-constexpr int kServiceUnavailable = 503;
-constexpr int kGatewayTimeout = 504;
 // A queue this short empties within a few exchange deadlines.
 constexpr const char* kRetryAfterSeconds = "1";
 // A question to an address takes at most the search's 2 s.

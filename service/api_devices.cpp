@@ -5,16 +5,13 @@
 #include "model/config_json.h"
 #include "service/api.h"
 #include "service/dotted_quad.h"
+#include "service/http_status.h"
 #include "service/openapi.h"
 #include "service/request_body.h"
 #include "service/request_log.h"
 
 namespace kx::service {
 namespace {
-
-constexpr int kBadRequest = 400;
-constexpr int kNotFound = 404;
-constexpr int kGatewayTimeout = 504;
 
 ApiResponse JsonResponse(const nlohmann::ordered_json& doc, std::string summary) {
     ApiResponse r;

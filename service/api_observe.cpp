@@ -1,11 +1,11 @@
 // The routes that watch the service rather than drive a device: the live events and the
 // metrics. Neither waits for a device.
 #include "service/api.h"
+#include "service/http_status.h"
 
 namespace kx::service {
 namespace {
 
-constexpr int kServiceUnavailable = 503;
 // A stream's place is freed when a client leaves; a reconnecting client tries again after this.
 constexpr const char* kStreamRetryAfterSeconds = "5";
 

@@ -11,6 +11,7 @@
 
 #include "platform/log.h"
 #include "service/http_server.h"
+#include "service/http_status.h"
 #include "service/request_log.h"
 
 namespace kx::service {
@@ -20,10 +21,6 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 
-constexpr int kBadRequest = 400;
-constexpr int kPayloadTooLarge = 413;
-constexpr int kHeadTooLarge = 431;
-constexpr int kServiceUnavailable = 503;
 // After an early answer, what the client still sends is read and dropped for this long.
 constexpr auto kLingerTime = std::chrono::seconds(2);
 constexpr std::string_view kKeepAliveComment = ": keep-alive\n\n";

@@ -1,12 +1,10 @@
 #include "service/http_front.h"
 
+#include "service/http_status.h"
 #include "service/web_page.h"
 
 namespace kx::service {
 namespace {
-
-constexpr int kBadRequest = 400;
-constexpr int kUnauthorized = 401;
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())

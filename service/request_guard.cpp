@@ -3,14 +3,11 @@
 #include <algorithm>
 
 #include "service/dotted_quad.h"
+#include "service/http_status.h"
 #include "service/request_log.h"
 
 namespace kx::service {
 namespace {
-
-constexpr int kNoContent = 204;
-constexpr int kForbidden = 403;
-constexpr int kMisdirected = 421;
 
 constexpr std::string_view kAllowMethods = "GET, HEAD, PUT, POST";
 constexpr std::string_view kAllowHeaders = "Authorization, Content-Type";

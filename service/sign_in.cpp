@@ -4,17 +4,11 @@
 
 #include "service/http_front.h"
 #include "service/http_routes.h"
+#include "service/http_status.h"
 #include "service/token.h"
 
 namespace kx::service {
 namespace {
-
-constexpr int kNoContent = 204;
-constexpr int kBadRequest = 400;
-constexpr int kUnauthorized = 401;
-constexpr int kMethodNotAllowed = 405;
-constexpr int kUnsupportedMediaType = 415;
-constexpr int kTooManyRequests = 429;
 
 constexpr std::string_view kCookie = "kx7214_session";
 // No Secure attribute: the service speaks plain HTTP on loopback or the studio's LAN, and a

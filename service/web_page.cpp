@@ -1,15 +1,12 @@
 #include "service/web_page.h"
 
 #include "service/http_routes.h"
+#include "service/http_status.h"
 #include "service/request_log.h"
 #include "service/web_files.h"
 
 namespace kx::service {
 namespace {
-
-constexpr int kNotModified = 304;
-constexpr int kNotFound = 404;
-constexpr int kMethodNotAllowed = 405;
 
 constexpr std::string_view kIndex = "/index.html";
 // Addresses the page shows views at; each is the page itself.
