@@ -12,6 +12,9 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev libcpp-httplib-dev \
     libboost-dev iproute2 util-linux clang-format clang libclang-rt-14-dev \
     g++-mingw-w64-x86-64-posix googletest wine wine64 \
-    desktop-file-utils dpkg-dev prometheus chromium nodejs npm >/dev/null
+    desktop-file-utils dpkg-dev prometheus chromium nodejs >/dev/null
+# Debian's nodejs comes without npm, which is its own package; a Node.js from elsewhere (the
+# NodeSource packages) brings its own npm and refuses Debian's.
+command -v npm >/dev/null || $SUDO apt-get install -y -qq --no-install-recommends npm >/dev/null
 # The browser tests' driver and accessibility checker, at the versions of the lockfile.
 npm ci --prefix "$(cd "$(dirname "$0")/.." && pwd)/tests/web" --no-audit --no-fund >/dev/null
